@@ -1,0 +1,59 @@
+// Where the messages of a run go: the processing log while it is open,
+// otherwise the message window, which is loaded hidden on the first message and
+// shown modally at the end of the run. The reporter owns the log file and the
+// message window; the display it draws on must outlive it.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+
+namespace ormi {
+
+struct JobSettings;
+struct RunState;
+
+class Reporter {
+ public:
+  using Clock = std::function<std::time_t()>;
+
+  explicit Reporter(Display& display, Clock clock = nullptr);
+  ~Reporter();
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+
+  // Opens the log for writing from the start (created or emptied) or for
+  // appending (created when missing). False when it cannot be opened.
+  bool OpenLog(const std::u16string& path, bool append);
+  bool LogOpen() const { return log_ != nullptr; }
+  void CloseLog();
+
+  // One message: a line of the log (CR LF inside make several lines), or
+  // lines on the message window. Never fails.
+  void ReportMessage(const std::u16string& text);
+
+  void WriteLogHeader(const JobSettings& settings, const RunState& run);
+  void WriteLogFooter(const RunState& run);
+
+  bool MessageWindowLoaded() const { return window_ != nullptr; }
+  // Shows the message window modally, when it was loaded.
+  void ShowMessageWindow();
+
+  // True once any "Errore - " message has been reported.
+  bool ErrorReported() const { return error_reported_; }
+
+ private:
+  void WriteLogLine(const std::u16string& line);
+
+  Display& display_;
+  Clock clock_;
+  std::FILE* log_ = nullptr;
+  std::unique_ptr<MessageWindow> window_;
+  bool error_reported_ = false;
+};
+
+}  // namespace ormi

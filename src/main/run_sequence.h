@@ -1,0 +1,40 @@
+// The spine of a run: initialise, take the command line, read the job file,
+// call the chosen back-end's steps gated by CurrentMessage, show the message
+// window, close the log.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/backend.h"
+#include "main/job.h"
+
+namespace ormi {
+
+// Exit status of a run.
+enum ExitStatus : int {
+  kExitOk = 0,        // no message reported
+  kExitError = 1,     // an "Errore - " message was reported
+  kExitNoEditor = 2,  // no usable editor was found
+};
+
+// Builds the back-end for an editor kind ("WORD" or "SWRITER").
+using BackendFactory = std::function<std::unique_ptr<Backend>(const std::u16string& kind, Job&)>;
+
+struct RunServices {
+  Display& display;
+  FileSystem& files;
+  BackendFactory backends;
+  std::function<std::u16string()> detect_editor;
+  Reporter::Clock clock = nullptr;
+};
+
+// Runs one job for the command-line argument text (the arguments joined by
+// single blanks).
+int RunOrmi(const std::u16string& arguments, RunServices& services);
+
+// The back-ends built into this program.
+std::unique_ptr<Backend> CreateBackend(const std::u16string& kind, Job& job);
+
+}  // namespace ormi

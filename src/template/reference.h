@@ -1,0 +1,28 @@
+// The reference scan: &NAME& references in a paragraph's text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace ormi {
+
+struct ReferenceSpan {
+  std::size_t open = 0;   // index of the opening '&'
+  std::size_t close = 0;  // index of the closing '&'
+  std::size_t NameStart() const { return open + 1; }
+  std::size_t NameLength() const { return close - open - 1; }
+};
+
+// One step of the scan. `from` is the index where the search for the opening
+// '&' starts (0 for a new paragraph); the caller keeps it between steps, and
+// the step moves it past an '&' that is followed by a blank (ordinary text, as
+// in "Rossi & Figli"). Returns nothing when no further reference exists.
+std::optional<ReferenceSpan> NextReference(std::u16string_view text, std::size_t& from);
+
+// The most references one paragraph is given to replace. A value that holds
+// its own reference would otherwise be replaced for ever; past this bound the
+// rest of the paragraph stays as it is.
+inline constexpr int kMaxReferencesPerParagraph = 100000;
+
+}  // namespace ormi

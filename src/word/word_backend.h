@@ -1,0 +1,13 @@
+// The Word back-end: the four run steps on ORMI's own .docx engine.
+#pragma once
+
+#include <memory>
+
+#include "main/backend.h"
+#include "main/job.h"
+
+namespace ormi {
+
+std::unique_ptr<Backend> CreateWordBackend(Job& job);
+
+}  // namespace ormi
