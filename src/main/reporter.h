@@ -4,7 +4,6 @@
 // message window; the display it draws on must outlive it.
 #pragma once
 
-#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -29,7 +28,7 @@ class Reporter {
   // Opens the log for writing from the start (created or emptied) or for
   // appending (created when missing). False when it cannot be opened.
   bool OpenLog(const std::u16string& path, bool append);
-  bool LogOpen() const { return log_ != nullptr; }
+  bool LogOpen() const { return log_fd_ >= 0; }
   void CloseLog();
 
   // One message: a line of the log (CR LF inside make several lines), or
@@ -51,7 +50,7 @@ class Reporter {
 
   Display& display_;
   Clock clock_;
-  std::FILE* log_ = nullptr;
+  int log_fd_ = -1;
   std::unique_ptr<MessageWindow> window_;
   bool error_reported_ = false;
 };

@@ -131,10 +131,10 @@ char16_t ToUpper(char16_t c) {
     if (odd_is_lower) return (c & 1) ? static_cast<char16_t>(c - 1) : c;
     return (c & 1) ? c : static_cast<char16_t>(c - 1);  // 0x139..0x148, 0x179..0x17E
   }
-  if (c == 0x192) return 0x191;                                                      // ƒ
+  if (c == 0x192) return 0x191;                                                        // ƒ
   if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);  // α..ω
-  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);               // а..я
-  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);               // ѐ..џ
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);                // а..я
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);                // ѐ..џ
   return c;
 }
 

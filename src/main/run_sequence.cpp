@@ -1,0 +1,96 @@
+#include "main/run_sequence.h"
+
+#include <vector>
+
+#include "main/job_file.h"
+#include "platform/text.h"
+#include "word/word_backend.h"
+#include "writer/writer_backend.h"
+
+namespace ormi {
+namespace {
+
+// A template whose insertions keep bringing in new insertion directives would
+// make the Writer walk repeat for ever; past this many walks the run goes on
+// with the document as it is.
+constexpr int kMaxWriterWalks = 100;
+
+std::vector<std::u16string> SplitAtHash(const std::u16string& text) {
+  std::vector<std::u16string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t hash = text.find(u'#', start);
+    if (hash == std::u16string::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, hash - start));
+    start = hash + 1;
+  }
+}
+
+bool Clear(const Job& job) { return job.run.CurrentMessage.empty(); }
+
+void RepeatWriterWalk(Job& job, Backend& backend) {
+  job.run.RepeatWalk = true;
+  for (int walks = 0; job.run.RepeatWalk && walks < kMaxWriterWalks; ++walks) {
+    backend.Walk();
+  }
+}
+
+void RunBackend(Job& job, Backend& backend, bool writer) {
+  if (Clear(job)) backend.Open();
+  if (Clear(job)) {
+    if (!writer || job.settings.OoNoShape) {
+      backend.Walk();
+      backend.Walk();
+    } else {
+      RepeatWriterWalk(job, backend);
+    }
+  }
+  if (Clear(job) && job.settings.Print) backend.Print();
+  if (Clear(job)) backend.Close();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateBackend(const std::u16string& kind, Job& job) {
+  if (kind == u"WORD") return CreateWordBackend(job);
+  if (kind == u"SWRITER") return CreateWriterBackend(job);
+  return nullptr;
+}
+
+int RunOrmi(const std::u16string& arguments, RunServices& services) {
+  Reporter reporter(services.display, services.clock);
+  Job job(reporter, services.display, services.files);
+
+  const std::vector<std::u16string> fields = SplitAtHash(Trim(arguments));
+  job.run.JobFilePath = Trim(fields[0]);
+  job.run.EditorKind.clear();
+  if (fields.size() == 2) {
+    job.run.EditorKind = Trim(fields[1]);
+  } else {
+    job.run.EditorKind = services.detect_editor();
+  }
+  job.run.CurrentMessage.clear();
+
+  ReadJobParameterFile(job);
+
+  bool editor_found = false;
+  const std::u16string& kind = job.run.EditorKind;
+  if (kind == u"WORD" || kind == u"SWRITER") {
+    if (std::unique_ptr<Backend> backend = services.backends(kind, job)) {
+      editor_found = true;
+      RunBackend(job, *backend, kind == u"SWRITER");
+    }
+  }
+  if (!editor_found) services.display.ShowWarningBox(u"ATTENZIONE: Nessun editor installato!");
+
+  if (reporter.MessageWindowLoaded()) reporter.ShowMessageWindow();
+  reporter.CloseLog();
+
+  if (!editor_found) return kExitNoEditor;
+  return reporter.ErrorReported() ? kExitError : kExitOk;
+}
+
+}  // namespace ormi
