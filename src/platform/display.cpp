@@ -1,8 +1,12 @@
 #include "platform/display.h"
 
+#include "platform/fltk_display.h"
+
 namespace ormi {
 
-// Until the window system lands, every run reports on standard error.
-std::unique_ptr<Display> CreateDisplay() { return CreateStderrDisplay(); }
+std::unique_ptr<Display> CreateDisplay() {
+  if (auto display = CreateFltkDisplay()) return display;
+  return CreateStderrDisplay();
+}
 
 }  // namespace ormi

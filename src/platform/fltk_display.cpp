@@ -1,0 +1,34 @@
+#include "platform/fltk_display.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <cstdlib>
+
+namespace ormi {
+namespace {
+
+class FltkDisplay : public Display {
+ public:
+  std::unique_ptr<MessageWindow> CreateMessageWindow() override { return CreateFltkMessageWindow(); }
+  std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
+    return CreateFltkProgressWindow();
+  }
+  void ShowWarningBox(const std::u16string& text) override { ShowFltkWarningBox(text); }
+  void RunPendingEvents() override { Fl::check(); }
+};
+
+}  // namespace
+
+std::unique_ptr<Display> CreateFltkDisplay() {
+  // FLTK ends the process when it cannot open its display, so open it here
+  // first and hand it over; a run without a display must never stop or wait.
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return nullptr;
+  ::Display* x_display = XOpenDisplay(nullptr);
+  if (x_display == nullptr) return nullptr;
+  fl_open_display(x_display);
+  return std::make_unique<FltkDisplay>();
+}
+
+}  // namespace ormi
