@@ -10,7 +10,9 @@ namespace {
 
 class FltkDisplay : public Display {
  public:
-  std::unique_ptr<MessageWindow> CreateMessageWindow() override { return CreateFltkMessageWindow(); }
+  std::unique_ptr<MessageWindow> CreateMessageWindow() override {
+    return CreateFltkMessageWindow();
+  }
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
     return CreateFltkProgressWindow();
   }

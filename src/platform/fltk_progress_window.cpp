@@ -24,7 +24,7 @@
 namespace ormi {
 namespace {
 
-const Fl_Color kBarColour = fl_rgb_color(0, 0, 128);       // &H800000
+const Fl_Color kBarColour = fl_rgb_color(0, 0, 128);  // &H800000
 const Fl_Color kBarBackground = fl_rgb_color(255, 255, 255);
 const Fl_Color kFaceColour = fl_rgb_color(192, 192, 192);  // button face, classic scheme
 const Fl_Color kShadowColour = fl_rgb_color(128, 128, 128);
@@ -35,7 +35,8 @@ constexpr int kEdge = 2;  // the sunken client edge of the box
 
 class CaptionLabel : public Fl_Widget {
  public:
-  CaptionLabel(int x, int y, int w, int h) : Fl_Widget(x, y, w, h), text_(kProgressDefaultCaption) {}
+  CaptionLabel(int x, int y, int w, int h)
+      : Fl_Widget(x, y, w, h), text_(kProgressDefaultCaption) {}
 
   void SetText(std::string utf8) {
     text_ = std::move(utf8);

@@ -34,7 +34,7 @@ struct ProgressBarLayout {
   std::u16string label;  // "50%"
   int label_x = 0;       // twips from the box's top left
   int label_y = 0;
-  int label_width = 0;   // the measured size, rounded
+  int label_width = 0;  // the measured size, rounded
   int label_height = 0;
   // Width in twips of the part of the bar covered from the left; 0 when the
   // fraction is 0 or below, so that only the label shows.

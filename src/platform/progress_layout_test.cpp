@@ -16,11 +16,24 @@ TEST(ProgressLayoutTest, PercentFollowsTheOneAndNinetyNineRule) {
     bool final;
     int percent;
   } cases[] = {
-      {0.004f, false, 1},   {0.004f, true, 0},   {0.0f, false, 1},     {0.0f, true, 0},
-      {0.125f, false, 13},  {0.5f, false, 50},   {0.996f, false, 99},  {0.994f, false, 99},
-      {1.0f, false, 99},    {1.0f, true, 100},   {0.333f, false, 33},  {0.335f, true, 34},
-      {-0.25f, false, -25}, {-0.004f, true, 0},  {1.5f, false, 150},   {0.006f, false, 1},
-      {1e9f, true, 32767},  {-1e9f, true, -32768},
+      {0.004f, false, 1},
+      {0.004f, true, 0},
+      {0.0f, false, 1},
+      {0.0f, true, 0},
+      {0.125f, false, 13},
+      {0.5f, false, 50},
+      {0.996f, false, 99},
+      {0.994f, false, 99},
+      {1.0f, false, 99},
+      {1.0f, true, 100},
+      {0.333f, false, 33},
+      {0.335f, true, 34},
+      {-0.25f, false, -25},
+      {-0.004f, true, 0},
+      {1.5f, false, 150},
+      {0.006f, false, 1},
+      {1e9f, true, 32767},
+      {-1e9f, true, -32768},
       {std::numeric_limits<float>::quiet_NaN(), false, 1},
   };
   for (const auto& c : cases) {
@@ -33,8 +46,8 @@ TEST(ProgressLayoutTest, RoundsHalvesToEven) {
   struct {
     double value;
     int rounded;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {2645.5, 2646}, {2644.5, 2644},
-               {94.5, 94}, {-0.5, 0}, {-1.5, -2}, {1.49, 1}, {1.51, 2}};
+  } cases[] = {{0.5, 0},   {1.5, 2},  {2.5, 2},   {2645.5, 2646}, {2644.5, 2644},
+               {94.5, 94}, {-0.5, 0}, {-1.5, -2}, {1.49, 1},      {1.51, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(RoundHalfEven(c.value), c.rounded);
@@ -52,9 +65,9 @@ TEST(ProgressLayoutTest, CentresTheLabelOnTheOuterBox) {
     int x, y;
     double covered;
   } cases[] = {
-      {0.5f, false, 300, 195, "50%", 2646, 94, 2796},     // 2796-150, 192-97.5 -> 94
-      {0.5f, false, 301, 195, "50%", 2646, 94, 2796},     // 2645.5 -> 2646
-      {0.5f, false, 303, 197, "50%", 2644, 94, 2796},     // 2644.5 -> 2644, 93.5 -> 94
+      {0.5f, false, 300, 195, "50%", 2646, 94, 2796},  // 2796-150, 192-97.5 -> 94
+      {0.5f, false, 301, 195, "50%", 2646, 94, 2796},  // 2645.5 -> 2646
+      {0.5f, false, 303, 197, "50%", 2644, 94, 2796},  // 2644.5 -> 2644, 93.5 -> 94
       {0.004f, false, 150.4, 194.5, "1%", 2721, 95, 22.368},
       {1.0f, true, 450, 195, "100%", 2571, 94, 5592},
       {0.0f, false, 150, 195, "1%", 2721, 94, 0},
@@ -77,8 +90,8 @@ TEST(ProgressLayoutTest, CentresTheLabelOnTheOuterBox) {
 }
 
 TEST(ProgressLayoutTest, ConvertsTwipsToPixels) {
-  EXPECT_EQ(PixelsFromTwips(kProgressBoxWidth), 373);   // 372.8
-  EXPECT_EQ(PixelsFromTwips(kProgressBoxHeight), 26);   // 25.6
+  EXPECT_EQ(PixelsFromTwips(kProgressBoxWidth), 373);  // 372.8
+  EXPECT_EQ(PixelsFromTwips(kProgressBoxHeight), 26);  // 25.6
   EXPECT_EQ(PixelsFromTwips(4680), 312);
   EXPECT_EQ(PixelsFromTwips(3195), 213);
   EXPECT_EQ(PixelsFromTwips(2796), 186);
