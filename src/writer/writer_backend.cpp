@@ -1,19 +1,44 @@
+// The Writer back-end: the four run steps on LibreOffice Writer. No exception
+// from the office leaves a step: a call that fails where the step has no
+// message of its own ends the step with "Errore - Write non apre il
+// documento", since the document could not be worked on.
 #include "writer/writer_backend.h"
+
+#include "writer/writer_session.h"
 
 namespace ormi {
 namespace {
 
-// Placeholder until the UNO client lands: every open fails cleanly.
 class WriterBackend : public Backend {
  public:
-  explicit WriterBackend(Job& job) : job_(job) {}
-  void Open() override { job_.Fail(u"Errore - Write non apre il documento"); }
-  void Walk() override {}
-  void Print() override {}
-  void Close() override {}
+  explicit WriterBackend(Job& job) : session_(job) {}
+
+  void Open() override {
+    Guard([this] { OpenWriterDocument(session_); });
+  }
+  void Walk() override {
+    session_.job.run.RepeatWalk = false;
+    Guard([this] { WalkWriterDocument(session_); });
+  }
+  void Print() override {
+    Guard([this] { PrintWriterDocument(session_); });
+  }
+  void Close() override {
+    Guard([this] { CloseWriterDocument(session_); });
+  }
 
  private:
-  Job& job_;
+  template <typename Step>
+  void Guard(Step step) {
+    try {
+      step();
+    } catch (...) {
+      session_.job.run.RepeatWalk = false;
+      session_.job.Fail(u"Errore - Write non apre il documento");
+    }
+  }
+
+  WriterSession session_;
 };
 
 }  // namespace

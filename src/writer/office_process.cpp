@@ -1,0 +1,250 @@
+#include "writer/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace ormi {
+namespace {
+
+// The process group of the office that must die with ORMI, or 0. Read by the
+// signal handler and the exit hook, so it is a lock-free atomic.
+std::atomic<pid_t> g_office_group{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM,
+                                 SIGSEGV, SIGBUS, SIGFPE,  SIGABRT};
+
+void EndOfficeGroup() {
+  pid_t group = g_office_group.exchange(0);
+  if (group > 0) kill(-group, SIGKILL);
+}
+
+void OnFatalSignal(int signal_number) {
+  EndOfficeGroup();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void InstallExitHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(EndOfficeGroup);
+  for (int signal_number : kFatalSignals) {
+    struct sigaction current {};
+    sigaction(signal_number, nullptr, &current);
+    // A signal the caller chose to ignore stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+std::string RandomSuffix() {
+  std::random_device device;
+  char text[17];
+  std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+  return text;
+}
+
+// The profile as a file URL: the folder comes from mkdtemp, so it holds only
+// characters that need no escaping.
+std::string ProfileUrl(const std::string& profile_dir) { return "file://" + profile_dir; }
+
+bool WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  return static_cast<bool>(out.flush());
+}
+
+// The office's build id, which its extension manager compares with the one it
+// wrote on the last start: with the two equal it skips synchronising the
+// bundled extensions.
+std::string OfficeBuildId(const std::string& program_dir) {
+  std::ifstream in(program_dir + "/versionrc");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("buildid=", 0) == 0) return line.substr(8);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> OfficeProcess::CommandLine(const OfficeStartOptions& options,
+                                                    const std::string& profile_url,
+                                                    const std::string& pipe_name) {
+  std::vector<std::string> args = {options.program_dir + "/soffice.bin",
+                                   "-env:UserInstallation=" + profile_url};
+  if (!options.visible) {
+    args.push_back("--headless");
+    args.push_back("--invisible");
+  }
+  for (const char* flag : {"--norestore", "--nologo", "--nodefault", "--nolockcheck"}) {
+    args.push_back(flag);
+  }
+  args.push_back("--accept=pipe,name=" + pipe_name + ";urp;StarOffice.ComponentContext");
+  return args;
+}
+
+bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::string& program_dir) {
+  static const char kSettings[] =
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="CollectUsageInformation" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="CreateBackup" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)";
+  std::filesystem::path user = std::filesystem::path(profile_dir) / "user";
+  if (!WriteFile(user / "registrymodifications.xcu", kSettings)) return false;
+  std::string build_id = OfficeBuildId(program_dir);
+  if (!build_id.empty()) WriteFile(user / "extensions" / "buildid", build_id + "\n");
+  return true;
+}
+
+std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& options) {
+  std::string program = options.program_dir + "/soffice.bin";
+  if (access(program.c_str(), X_OK) != 0) return nullptr;
+
+  std::error_code error;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(error) / "ormi-writer-XXXXXX").string();
+  if (error) pattern = "/tmp/ormi-writer-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return nullptr;
+
+  std::unique_ptr<OfficeProcess> office(new OfficeProcess);
+  office->temp_dir_ = buffer.data();
+  office->pipe_name_ = "ormi_" + std::to_string(getpid()) + "_" + RandomSuffix();
+  std::string profile_dir = office->temp_dir_ + "/profile";
+  if (!SeedProfile(profile_dir, options.program_dir)) return nullptr;
+
+  std::vector<std::string> args = CommandLine(options, ProfileUrl(profile_dir), office->pipe_name_);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  InstallExitHooks();
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) return nullptr;
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (!options.may_outlive_ormi) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+    }
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      if (null_fd > 2) close(null_fd);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  office->pid_ = pid;
+  if (!options.may_outlive_ormi) g_office_group.store(pid);
+  return office;
+}
+
+OfficeProcess::~OfficeProcess() {
+  if (!left_running_) {
+    Kill();
+    std::error_code error;
+    if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, error);
+  }
+}
+
+bool OfficeProcess::Running() {
+  if (reaped_ || pid_ <= 0) return false;
+  int status = 0;
+  pid_t result = waitpid(pid_, &status, WNOHANG);
+  if (result == pid_ || (result < 0 && errno == ECHILD)) {
+    reaped_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool OfficeProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void OfficeProcess::Kill() {
+  if (pid_ <= 0) return;
+  pid_t expected = pid_;
+  g_office_group.compare_exchange_strong(expected, 0);
+  // The group outlives its leader when the office started helpers.
+  kill(-pid_, SIGKILL);
+  if (!reaped_) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+  }
+}
+
+void OfficeProcess::LeaveRunning() {
+  left_running_ = true;
+  pid_t expected = pid_;
+  g_office_group.compare_exchange_strong(expected, 0);
+}
+
+bool DisplayAvailable() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  // A local display ":N" or ":N.S" is reachable when its socket accepts.
+  if (display[0] != ':') return true;
+  std::string number(display + 1);
+  number = number.substr(0, number.find('.'));
+  std::string path = "/tmp/.X11-unix/X" + number;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  bool reachable = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return reachable;
+}
+
+}  // namespace ormi

@@ -1,0 +1,71 @@
+// A private LibreOffice for one run. Each run starts its own office with its
+// own profile folder in a temporary directory and its own pipe name, in its own
+// process group, so that two runs never share an office and nothing the user
+// has open is touched. The OfficeProcess object owns the process and the
+// profile folder: destroying it ends the office's process group and removes
+// the folder, unless the office was handed over to the user with LeaveRunning().
+// A fatal signal or the end of ORMI's process also ends the office (see
+// OfficeProcess::Start).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ormi {
+
+struct OfficeStartOptions {
+  std::string program_dir;  // LibreOffice's program folder
+  bool visible = false;     // with windows (no --headless / --invisible)
+  // Keep the office running when ORMI's process ends (a document left open
+  // for the user). Otherwise the office dies with ORMI.
+  bool may_outlive_ormi = false;
+};
+
+class OfficeProcess {
+ public:
+  // Creates and seeds the profile folder, picks a pipe name and starts the
+  // office. Nothing when the office program is missing or cannot be started.
+  static std::unique_ptr<OfficeProcess> Start(const OfficeStartOptions& options);
+
+  ~OfficeProcess();
+  OfficeProcess(const OfficeProcess&) = delete;
+  OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+  // The name of the pipe the office accepts UNO connections on.
+  const std::string& PipeName() const { return pipe_name_; }
+  pid_t Pid() const { return pid_; }
+  // False once the office process has ended.
+  bool Running();
+  // Waits for the office to end by itself; false when it is still running
+  // after `timeout`.
+  bool WaitForExit(std::chrono::milliseconds timeout);
+  // Ends the office's whole process group at once and reaps it.
+  void Kill();
+  // The office keeps running after ORMI ends (its profile folder stays).
+  void LeaveRunning();
+
+  // The command line the office is started with (program first).
+  static std::vector<std::string> CommandLine(const OfficeStartOptions& options,
+                                              const std::string& profile_url,
+                                              const std::string& pipe_name);
+  // Writes the files that tell a new profile its first start is done.
+  static bool SeedProfile(const std::string& profile_dir, const std::string& program_dir);
+
+ private:
+  OfficeProcess() = default;
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  bool left_running_ = false;
+  std::string temp_dir_;
+  std::string pipe_name_;
+};
+
+// True when a window system display can be reached by a program started now.
+bool DisplayAvailable();
+
+}  // namespace ormi

@@ -1,0 +1,78 @@
+#include "writer/uno_document.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include "writer/uno_string.h"
+
+namespace ormi {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+void UnoViewCursor::GotoRange(const UnoTextRange& range, bool expand) const {
+  cursor_->gotoRange(range.range, expand);
+}
+
+void UnoViewCursor::GotoStart(bool expand) const { cursor_->gotoStart(expand); }
+
+UnoDocument UnoDocument::Load(const Reference<css::frame::XDesktop2>& desktop,
+                              const std::u16string& url, const PropertyList& arguments) {
+  Reference<css::lang::XComponent> document =
+      desktop->loadComponentFromURL(ToOUString(url), "_blank", 0, arguments);
+  if (!document.is()) throw css::io::IOException("the document could not be loaded");
+  return UnoDocument(document);
+}
+
+UnoText UnoDocument::BodyText() const {
+  Reference<css::text::XTextDocument> text_document(document_, UNO_QUERY_THROW);
+  return UnoText(text_document->getText());
+}
+
+UnoText UnoDocument::StandardHeaderText() const {
+  Reference<css::style::XStyleFamiliesSupplier> supplier(document_, UNO_QUERY_THROW);
+  Reference<css::container::XNameAccess> page_styles(
+      supplier->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet> standard(page_styles->getByName("Standard"), UNO_QUERY_THROW);
+  Reference<css::text::XText> header(standard->getPropertyValue("HeaderText"), UNO_QUERY);
+  if (!header.is()) throw css::lang::IllegalArgumentException();
+  return UnoText(header);
+}
+
+UnoViewCursor UnoDocument::ViewCursor() const {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+  Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
+                                                         UNO_QUERY_THROW);
+  return UnoViewCursor(supplier->getViewCursor());
+}
+
+Reference<css::frame::XFrame> UnoDocument::Frame() const {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+  return model->getCurrentController()->getFrame();
+}
+
+void UnoDocument::Store() const {
+  Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
+  storable->store();
+}
+
+void UnoDocument::Close(bool deliver_ownership) const {
+  Reference<css::util::XCloseable> closeable(document_, UNO_QUERY);
+  if (closeable.is()) {
+    closeable->close(deliver_ownership);
+  } else {
+    document_->dispose();
+  }
+}
+
+}  // namespace ormi

@@ -1,0 +1,60 @@
+// The output document (or a document loaded for insertion) in the run's
+// office: loading by URL, its texts, its view cursor and frame, storing,
+// closing and printing. UnoDocument is a handle; the office owns the document
+// until Close(). Calls throw the office's exceptions to the caller.
+#pragma once
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <optional>
+#include <string>
+
+#include "writer/uno_dispatch.h"
+#include "writer/uno_text.h"
+
+namespace ormi {
+
+class UnoViewCursor {
+ public:
+  UnoViewCursor() = default;
+  explicit UnoViewCursor(css::uno::Reference<css::text::XTextViewCursor> cursor)
+      : cursor_(std::move(cursor)) {}
+  void GotoRange(const UnoTextRange& range, bool expand) const;
+  void GotoStart(bool expand) const;
+  bool IsValid() const { return cursor_.is(); }
+
+ private:
+  css::uno::Reference<css::text::XTextViewCursor> cursor_;
+};
+
+class UnoDocument {
+ public:
+  UnoDocument() = default;
+  explicit UnoDocument(css::uno::Reference<css::lang::XComponent> document)
+      : document_(std::move(document)) {}
+
+  // Loads `url` in a new frame; throws when the office cannot load it.
+  static UnoDocument Load(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                          const std::u16string& url, const PropertyList& arguments);
+
+  bool IsValid() const { return document_.is(); }
+  UnoText BodyText() const;
+  // The header text of the page style "Standard"; throws when the style or
+  // its header is missing.
+  UnoText StandardHeaderText() const;
+  UnoViewCursor ViewCursor() const;
+  css::uno::Reference<css::frame::XFrame> Frame() const;
+  // Saves in place, in the document's own format.
+  void Store() const;
+  // Closes the document, giving up ownership to the office.
+  void Close(bool deliver_ownership) const;
+  const css::uno::Reference<css::lang::XComponent>& Get() const { return document_; }
+  void Release() { document_.clear(); }
+
+ private:
+  css::uno::Reference<css::lang::XComponent> document_;
+};
+
+}  // namespace ormi

@@ -1,0 +1,46 @@
+// The office of one run, reached through UNO: a private office process (see
+// office_process.h), the remote component context, the desktop and the
+// dispatch helper. UnoOffice owns the process; destroying it without
+// LeaveRunning() ends the office. Calls on the references throw UNO
+// exceptions; the back-end catches them at its step boundaries.
+#pragma once
+
+#include <chrono>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <memory>
+
+#include "writer/office_process.h"
+
+namespace ormi {
+
+class UnoOffice {
+ public:
+  // Starts a private office and connects to it. Nothing when the office is
+  // missing, ends early, or does not accept a connection within `timeout`.
+  static std::unique_ptr<UnoOffice> Start(const OfficeStartOptions& options,
+                                          std::chrono::milliseconds timeout);
+  ~UnoOffice();
+
+  const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
+  const css::uno::Reference<css::frame::XDispatchHelper>& DispatchHelper() const {
+    return dispatch_helper_;
+  }
+
+  // Asks the office to end and waits for it; an office that does not end in
+  // time is ended by force. False when the office refused to terminate.
+  bool Terminate();
+  // The office keeps running after ORMI ends, for the user.
+  void LeaveRunning();
+
+ private:
+  UnoOffice() = default;
+
+  std::unique_ptr<OfficeProcess> process_;
+  css::uno::Reference<css::uno::XComponentContext> context_;
+  css::uno::Reference<css::frame::XDesktop2> desktop_;
+  css::uno::Reference<css::frame::XDispatchHelper> dispatch_helper_;
+};
+
+}  // namespace ormi

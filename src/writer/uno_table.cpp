@@ -1,0 +1,48 @@
+#include "writer/uno_table.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+
+#include "writer/uno_string.h"
+
+namespace ormi {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+
+UnoText UnoCell::Text() const {
+  return UnoText(Reference<css::text::XText>(cell_, UNO_QUERY_THROW));
+}
+
+void UnoCell::SetString(std::u16string_view text) const { Text().SetString(text); }
+
+void UnoCell::SetBackColor(sal_Int32 color) const {
+  Reference<css::beans::XPropertySet> properties(cell_, UNO_QUERY_THROW);
+  properties->setPropertyValue("BackColor", Any(color));
+}
+
+int UnoTable::RowCount() const { return table_->getRows()->getCount(); }
+
+void UnoTable::InsertRows(int index, int count) const {
+  table_->getRows()->insertByIndex(index, count);
+}
+
+void UnoTable::RemoveRows(int index, int count) const {
+  table_->getRows()->removeByIndex(index, count);
+}
+
+std::optional<UnoCell> UnoTable::Cell(int column, int row) const {
+  Reference<css::table::XCellRange> range(table_, UNO_QUERY_THROW);
+  try {
+    Reference<css::table::XCell> cell = range->getCellByPosition(column, row);
+    if (!cell.is()) return std::nullopt;
+    return UnoCell(cell);
+  } catch (const css::lang::IndexOutOfBoundsException&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace ormi

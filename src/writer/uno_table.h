@@ -1,0 +1,40 @@
+// A Writer text table: its rows and its cells by position (column first, both
+// from 0, as the office counts them). A position without a cell answers
+// nothing rather than throwing, because the table handler probes for cells.
+#pragma once
+
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <optional>
+#include <string_view>
+
+#include "writer/uno_text.h"
+
+namespace ormi {
+
+class UnoCell {
+ public:
+  explicit UnoCell(css::uno::Reference<css::table::XCell> cell) : cell_(std::move(cell)) {}
+  // The cell's own text (its paragraphs and nested tables).
+  UnoText Text() const;
+  void SetString(std::u16string_view text) const;
+  void SetBackColor(sal_Int32 color) const;
+
+ private:
+  css::uno::Reference<css::table::XCell> cell_;
+};
+
+class UnoTable {
+ public:
+  explicit UnoTable(css::uno::Reference<css::text::XTextTable> table) : table_(std::move(table)) {}
+  int RowCount() const;
+  void InsertRows(int index, int count) const;
+  void RemoveRows(int index, int count) const;
+  // The cell at (column, row), or nothing when there is none.
+  std::optional<UnoCell> Cell(int column, int row) const;
+
+ private:
+  css::uno::Reference<css::text::XTextTable> table_;
+};
+
+}  // namespace ormi

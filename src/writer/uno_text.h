@@ -1,0 +1,73 @@
+// Text of a Writer document as the walk sees it: a text (the body, a header,
+// a table cell), its enumeration of paragraphs and tables in document order,
+// and the element being visited. Thin value handles over UNO references; a
+// failing call throws the office's exception to the caller.
+#pragma once
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/XInterface.hpp>
+#include <string>
+#include <string_view>
+
+namespace ormi {
+
+class UnoTable;
+class UnoTextEnumeration;
+
+// A position or span of text.
+struct UnoTextRange {
+  css::uno::Reference<css::text::XTextRange> range;
+};
+
+// A text that holds paragraphs and tables.
+class UnoText {
+ public:
+  explicit UnoText(css::uno::Reference<css::text::XText> text) : text_(std::move(text)) {}
+  bool IsValid() const { return text_.is(); }
+  UnoTextEnumeration Enumerate() const;
+  void SetString(std::u16string_view text) const;
+  const css::uno::Reference<css::text::XText>& Get() const { return text_; }
+
+ private:
+  css::uno::Reference<css::text::XText> text_;
+};
+
+// A paragraph or a text table met by an enumeration.
+class UnoTextElement {
+ public:
+  UnoTextElement() = default;
+  explicit UnoTextElement(css::uno::Reference<css::uno::XInterface> element)
+      : element_(std::move(element)) {}
+
+  bool IsValid() const { return element_.is(); }
+  // True for a paragraph ("com.sun.star.text.Paragraph"), false for a table.
+  bool IsParagraph() const;
+  std::u16string GetString() const;
+  void SetString(std::u16string_view text) const;
+  void SetCharColor(sal_Int32 color) const;
+  void SetCharWeight(float weight) const;
+  UnoTextRange Start() const;
+  UnoTextRange End() const;
+  // Removes the element from its text.
+  void Dispose() const;
+  UnoTable AsTable() const;
+  void Release() { element_.clear(); }
+
+ private:
+  css::uno::Reference<css::uno::XInterface> element_;
+};
+
+class UnoTextEnumeration {
+ public:
+  explicit UnoTextEnumeration(css::uno::Reference<css::container::XEnumeration> e)
+      : enumeration_(std::move(e)) {}
+  bool HasMoreElements() const;
+  UnoTextElement NextElement() const;
+
+ private:
+  css::uno::Reference<css::container::XEnumeration> enumeration_;
+};
+
+}  // namespace ormi

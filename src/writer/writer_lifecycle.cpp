@@ -1,0 +1,108 @@
+// The three Writer steps around the walk: open (file checks, copy, a private
+// office, load), print, and close (store, close, terminate, or leave the
+// document open for the user).
+#include <chrono>
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include "platform/text.h"
+#include "writer/uno_print.h"
+#include "writer/uno_url.h"
+#include "writer/writer_session.h"
+
+namespace ormi {
+namespace {
+
+// How long the office may take to accept the first connection.
+constexpr std::chrono::seconds kOfficeStartTimeout{30};
+
+constexpr char16_t kCannotOpen[] = u"Errore - Write non apre il documento";
+
+bool LeftOpenForUser(const WriterSession& session) {
+  return session.job.settings.WordOpen && session.visible;
+}
+
+}  // namespace
+
+void OpenWriterDocument(WriterSession& session) {
+  Job& job = session.job;
+  JobSettings& settings = job.settings;
+
+  settings.FileIn = Trim(settings.FileIn);
+  if (settings.FileIn.empty()) return job.Fail(u"Errore - Manca il nome del file di Input");
+  if (!job.files.FileExists(settings.FileIn))
+    return job.Fail(u"Errore - File di Input inesistente");
+  settings.FileOut = Trim(settings.FileOut);
+  if (settings.FileOut.empty()) return job.Fail(u"Errore - Manca il nome del file di Output");
+  if (!job.files.CopyFile(settings.FileIn, settings.FileOut)) {
+    return job.Fail(u"Errore - Copia nel file di Output non riuscita");
+  }
+
+  // Without a display to show them on, the office runs headless and the job
+  // goes on as if no windows had been asked for.
+  session.visible = settings.Visible && DisplayAvailable();
+  OfficeStartOptions options;
+  options.program_dir = ORMI_OFFICE_PROGRAM_DIR;
+  options.visible = session.visible;
+  options.may_outlive_ormi = LeftOpenForUser(session);
+  session.office = UnoOffice::Start(options, kOfficeStartTimeout);
+  if (!session.office) return job.Fail(kCannotOpen);
+
+  std::optional<std::u16string> url = FileUrlFromPath(settings.FileOut);
+  if (!url) return job.Fail(kCannotOpen);
+  try {
+    PropertyList arguments;
+    if (!session.visible)
+      arguments = MakePropertyList({MakePropertyValue("Hidden", css::uno::Any(true))});
+    session.document = UnoDocument::Load(session.office->Desktop(), *url, arguments);
+  } catch (...) {
+    return job.Fail(kCannotOpen);
+  }
+  try {
+    // Only a text document can be walked.
+    css::uno::Reference<css::text::XTextDocument> text(session.document.Get(), css::uno::UNO_QUERY);
+    if (!text.is()) return job.Fail(kCannotOpen);
+    session.view_cursor = session.document.ViewCursor();
+  } catch (...) {
+    return job.Fail(kCannotOpen);
+  }
+  job.reporter.WriteLogHeader(job.settings, job.run);
+}
+
+void PrintWriterDocument(WriterSession& session) {
+  if (!PrintDocument(session.document)) session.job.Fail(u"Errore - Stampa non riuscita");
+}
+
+void CloseWriterDocument(WriterSession& session) {
+  Job& job = session.job;
+  if (!LeftOpenForUser(session)) {
+    bool failed = false;
+    try {
+      session.document.Store();
+    } catch (...) {
+      failed = true;
+    }
+    try {
+      session.document.Close(true);
+    } catch (...) {
+      failed = true;
+    }
+    if (failed) return job.Fail(u"Errore - Chiusura del documento");
+    session.current_element.Release();
+    session.document.Release();
+    if (!session.office->Terminate()) return job.Fail(u"Errore - Chiusura di Write");
+  } else {
+    if (job.settings.WordSave) {
+      try {
+        session.document.Store();
+      } catch (...) {
+        return job.Fail(u"Errore - Salvataggio del documento");
+      }
+    }
+    session.office->LeaveRunning();
+  }
+  session.current_element.Release();
+  session.document.Release();
+  job.reporter.WriteLogFooter(job.run);
+}
+
+}  // namespace ormi

@@ -1,0 +1,48 @@
+// The state of the Writer back-end during one run: the office, the output
+// document with its view cursor, the element the walk is visiting and the
+// flag that asks the walk to remove it. Created by the back-end; the office
+// objects are set by the open step and given up by the close step. The steps
+// and the walk are free functions over this state, in the files named after
+// them (writer_lifecycle.cpp, writer_walk.cpp, writer_table.cpp,
+// writer_replace_all.cpp, writer_insert.cpp).
+#pragma once
+
+#include <memory>
+
+#include "main/job.h"
+#include "writer/uno_document.h"
+#include "writer/uno_office.h"
+#include "writer/uno_text.h"
+
+namespace ormi {
+
+struct WriterSession {
+  explicit WriterSession(Job& job) : job(job) {}
+
+  Job& job;
+  std::unique_ptr<UnoOffice> office;
+  UnoDocument document;
+  UnoViewCursor view_cursor;
+  UnoTextElement current_element;
+  bool dispose_current = false;
+  // Visible was asked and a display could be opened: the office shows its
+  // windows, and the close step may leave the document open for the user.
+  bool visible = false;
+};
+
+// The run steps (writer_lifecycle.cpp).
+void OpenWriterDocument(WriterSession& session);
+void PrintWriterDocument(WriterSession& session);
+void CloseWriterDocument(WriterSession& session);
+
+// One pass over the document (writer_walk.cpp).
+void WalkWriterDocument(WriterSession& session);
+// One table met by the walk (writer_table.cpp); the table is the current element.
+void ProcessWriterTable(WriterSession& session, bool evaluate_directives);
+// The document-wide replacement that ends a walk (writer_replace_all.cpp).
+void ReplaceAllVariables(WriterSession& session);
+// A directive paragraph of the body or of a table cell (writer_insert.cpp).
+void DispatchWriterDirective(WriterSession& session, const UnoTextElement& paragraph,
+                             const std::u16string& text);
+
+}  // namespace ormi

@@ -1,0 +1,76 @@
+#include "writer/writer_substitution.h"
+
+#include <gtest/gtest.h>
+
+#include "main/reporter.h"
+#include "platform/fakes.h"
+
+namespace ormi {
+namespace {
+
+class SubstituteInTextTest : public ::testing::Test {
+ protected:
+  SubstituteInTextTest() : reporter_(display_), job_(reporter_, display_, files_) {
+    for (Variable v : std::initializer_list<Variable>{
+             {u"CITTA", 0, u'C', u"Roma"},
+             {u"CNTIMP", 1, u'D', u"10"},
+             {u"CNTIMP", 2, u'D', u"20"},
+             {u"CNTIMP", 3, u'D', u"30"},
+             {u"CNTIMP", 4, u'D', u"40"},
+             {u"SALDO", 0, u'M', u"1500"},
+         }) {
+      job_.variables.Add(v);
+    }
+  }
+
+  testing::FakeDisplay display_;
+  testing::MemoryFileSystem files_;
+  Reporter reporter_;
+  Job job_;
+};
+
+TEST_F(SubstituteInTextTest, ParagraphText) {
+  struct {
+    std::u16string text;
+    std::u16string expected;
+    int resolved;
+    int unresolved;
+  } cases[] = {
+      {u"A &citta& e &NOMEX&.", u"A Roma e NOMEX.", 1, 1},
+      {u"Rossi & Figli, &CITTA&", u"Rossi & Figli, Roma", 1, 0},
+      {u"&SALDO-& / &saldo&", u"-1.500 / 1.500", 2, 0},
+      {u"&CNTIMP& resta il primo", u"10,00 resta il primo", 1, 0},
+      {u"senza riferimenti &", u"senza riferimenti &", 0, 0},
+      {u"&&", u"", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    job_.run.ResolvedCount = job_.run.UnresolvedCount = 0;
+    std::u16string text = c.text;
+    EXPECT_EQ(SubstituteInText(job_, text, 0, nullptr), 0);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(job_.run.ResolvedCount, c.resolved);
+    EXPECT_EQ(job_.run.UnresolvedCount, c.unresolved);
+  }
+}
+
+TEST_F(SubstituteInTextTest, CellMarksMultiRowColumns) {
+  CntMarks marks(3);
+  std::u16string text = u"&CNTIMP-&";
+  EXPECT_EQ(SubstituteInText(job_, text, 3, &marks), 4);
+  EXPECT_TRUE(marks.row_found);
+  EXPECT_EQ(marks.column_index[3], 2);
+  EXPECT_EQ(marks.column_sign[3], -1);
+  EXPECT_EQ(text, u"-10,00");
+
+  // An undefined CNT name still marks the row, with no entries to fill it.
+  CntMarks undefined(2);
+  text = u"&cntnone&";
+  EXPECT_EQ(SubstituteInText(job_, text, 1, &undefined), 0);
+  EXPECT_TRUE(undefined.row_found);
+  EXPECT_EQ(undefined.column_index[1], 0);
+  EXPECT_EQ(undefined.column_sign[1], 1);
+}
+
+}  // namespace
+}  // namespace ormi

@@ -1,0 +1,159 @@
+// A text table met by the Writer walk: cell substitution, expansion of the
+// rows that refer to a multi-row ("CNT") variable, the colour reset, and the
+// plain look of the data rows of a declared table.
+#include <algorithm>
+
+#include "platform/text.h"
+#include "template/render.h"
+#include "writer/uno_table.h"
+#include "writer/writer_session.h"
+#include "writer/writer_substitution.h"
+
+namespace ormi {
+namespace {
+
+constexpr sal_Int32 kBlack = 0;
+constexpr sal_Int32 kWhite = 16777215;
+constexpr float kNormalWeight = 100.0f;
+
+int ColumnCount(const UnoTable& table) {
+  int rows = table.RowCount();
+  int columns = 0;
+  for (int r = 0; r < rows; ++r) {
+    int c = 0;
+    while (table.Cell(c, r)) ++c;
+    columns = std::max(columns, c);
+  }
+  return columns;
+}
+
+int RowCountOrZero(const UnoTable& table) {
+  try {
+    return table.RowCount();
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::u16string WithoutAmpersands(const std::u16string& text) {
+  std::u16string result;
+  for (char16_t c : text) {
+    if (c != u'&') result.push_back(c);
+  }
+  return result;
+}
+
+// Calls `visit` for each paragraph of the cell (nested tables are left alone).
+template <typename Visit>
+void ForEachCellParagraph(const UnoCell& cell, Visit visit) {
+  UnoTextEnumeration paragraphs = cell.Text().Enumerate();
+  while (paragraphs.HasMoreElements()) {
+    UnoTextElement paragraph = paragraphs.NextElement();
+    if (paragraph.IsParagraph()) visit(paragraph);
+  }
+}
+
+// Writes `count` rows of the block that starts at row `first_row` (from 1),
+// one entry of each CNT column's variable per row; other columns end empty.
+void FillCntRows(WriterSession& session, const UnoTable& table, const CntMarks& marks,
+                 int first_row, int columns, int count) {
+  const VariableTable& variables = session.job.variables;
+  for (int k = 0; k < count; ++k) {
+    for (int j = 1; j <= columns; ++j) {
+      std::u16string value;
+      int first = j < static_cast<int>(marks.column_index.size()) ? marks.column_index[j] : 0;
+      if (first != 0 && first + k <= variables.Count()) {
+        const Variable& entry = variables[first + k];
+        if (entry.Type == u'M' || entry.Type == u'D' || entry.Type == u'N' || entry.Type == u'C') {
+          value = RenderValue(entry, marks.column_sign[j] == -1);
+        }
+      }
+      // A block row with fewer cells than the table's widest row keeps its shape.
+      if (std::optional<UnoCell> cell = table.Cell(j - 1, first_row - 1 + k))
+        cell->SetString(value);
+    }
+  }
+}
+
+}  // namespace
+
+void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
+  Job& job = session.job;
+  const UnoTable table = session.current_element.AsTable();
+  const int columns = ColumnCount(table);
+  CntMarks marks(columns);
+  int block_size = 0;
+  bool named_table = false;
+
+  int row_count = table.RowCount();
+  for (int r = 0; r < row_count;) {
+    marks.row_found = false;
+    for (int c = 0; c < columns; ++c) {
+      std::optional<UnoCell> cell = table.Cell(c, r);
+      if (!cell) continue;
+      ForEachCellParagraph(*cell, [&](const UnoTextElement& paragraph) {
+        paragraph.SetCharColor(kBlack);
+        std::u16string text = paragraph.GetString();
+        const std::u16string original = text;
+        if (evaluate_directives && text.compare(0, 2, u"&&") == 0) {
+          DispatchWriterDirective(session, paragraph, text);
+        } else if (evaluate_directives && job.blocks.InFalseBlock()) {
+          session.dispose_current = true;
+        } else {
+          if (r == 0 && c == 0) named_table = job.table_names.IsTableName(WithoutAmpersands(text));
+          block_size = std::max(block_size, SubstituteInText(job, text, c + 1, &marks));
+          if (text != original) paragraph.SetString(text);
+        }
+        if (evaluate_directives && session.dispose_current) {
+          session.dispose_current = false;
+          try {
+            paragraph.Dispose();
+          } catch (...) {
+            paragraph.SetString(u"");  // a cell keeps its last paragraph
+          }
+        }
+      });
+    }
+    if (marks.row_found) {
+      bool removed = false;
+      if (block_size == 0) {
+        table.RemoveRows(r, 1);
+        removed = true;
+      } else if (block_size == 1) {
+        FillCntRows(session, table, marks, r + 1, columns, 1);
+      } else {
+        table.InsertRows(r + 1, block_size - 1);
+        FillCntRows(session, table, marks, r + 1, columns, block_size);
+        r += block_size - 1;
+      }
+      row_count = RowCountOrZero(table);
+      block_size = 0;
+      if (removed) continue;
+    }
+    ++r;
+  }
+
+  row_count = RowCountOrZero(table);
+  for (int r = 0; r < row_count; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (std::optional<UnoCell> cell = table.Cell(c, r)) {
+        ForEachCellParagraph(*cell, [](const UnoTextElement& p) { p.SetCharColor(kBlack); });
+      }
+    }
+  }
+
+  if (!named_table) return;
+  for (int r = 1; r < row_count; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (std::optional<UnoCell> cell = table.Cell(c, r)) {
+        cell->SetBackColor(kWhite);
+        ForEachCellParagraph(*cell, [](const UnoTextElement& p) {
+          p.SetCharColor(kBlack);
+          p.SetCharWeight(kNormalWeight);
+        });
+      }
+    }
+  }
+}
+
+}  // namespace ormi

@@ -1,0 +1,99 @@
+// One pass of the Writer walk: the body in document order (directives, false
+// blocks, substitution, tables), then, when the pass inserted nothing, the
+// header of the page style "Standard" and the document-wide replacement.
+#include "writer/writer_session.h"
+#include "writer/writer_substitution.h"
+
+namespace ormi {
+namespace {
+
+bool IsDirectiveText(const std::u16string& text) { return text.compare(0, 2, u"&&") == 0; }
+
+// Black text, references replaced; the paragraph is written back only when
+// its text changed.
+void SubstituteParagraph(WriterSession& session, const UnoTextElement& paragraph,
+                         std::u16string text) {
+  paragraph.SetCharColor(0);
+  std::u16string original = text;
+  SubstituteInText(session.job, text, 0, nullptr);
+  if (text != original) paragraph.SetString(text);
+}
+
+// Removes the element the walk is visiting. The last paragraph of a text
+// cannot go; it is emptied instead.
+void DisposeElement(const UnoTextElement& element) {
+  try {
+    element.Dispose();
+  } catch (...) {
+    element.SetString(u"");
+  }
+}
+
+void WalkHeader(WriterSession& session, const UnoText& header) {
+  UnoTextEnumeration elements = header.Enumerate();
+  while (elements.HasMoreElements()) {
+    session.current_element = elements.NextElement();
+    if (session.current_element.IsParagraph()) {
+      SubstituteParagraph(session, session.current_element, session.current_element.GetString());
+    } else {
+      ProcessWriterTable(session, false);
+    }
+  }
+}
+
+}  // namespace
+
+void WalkWriterDocument(WriterSession& session) {
+  Job& job = session.job;
+  job.StartWalk();
+  job.run.RepeatWalk = false;
+
+  UnoTextEnumeration elements = session.document.BodyText().Enumerate();
+  session.dispose_current = false;
+  while (elements.HasMoreElements()) {
+    job.display.RunPendingEvents();
+    session.current_element = elements.NextElement();
+    const UnoTextElement& element = session.current_element;
+    bool is_paragraph = element.IsParagraph();
+    bool is_directive = false;
+    std::u16string text;
+    if (is_paragraph) {
+      if (job.settings.Update) {
+        session.view_cursor.GotoRange(element.Start(), false);
+        session.view_cursor.GotoRange(element.End(), true);
+      }
+      text = element.GetString();
+      if (IsDirectiveText(text)) {
+        is_directive = true;
+        DispatchWriterDirective(session, element, text);
+      }
+    }
+    if (!is_directive) {
+      if (job.blocks.InFalseBlock()) {
+        session.dispose_current = true;
+      } else if (is_paragraph) {
+        SubstituteParagraph(session, element, std::move(text));
+      } else {
+        ProcessWriterTable(session, job.settings.OoEvaluateCmdCell);
+      }
+    }
+    if (session.dispose_current) {
+      DisposeElement(session.current_element);
+      session.dispose_current = false;
+    }
+  }
+
+  if (!job.run.RepeatWalk) {
+    std::optional<UnoText> header;
+    try {
+      header = session.document.StandardHeaderText();
+    } catch (...) {
+      // No header on the standard page style: nothing to walk there.
+    }
+    if (header) WalkHeader(session, *header);
+    if (!job.settings.OoNoShape) ReplaceAllVariables(session);
+  }
+  session.view_cursor.GotoStart(false);
+}
+
+}  // namespace ormi

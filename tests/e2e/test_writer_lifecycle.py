@@ -1,0 +1,157 @@
+"""The Writer back-end's open and close steps on the real LibreOffice: file
+checks, the private office that each run starts and ends, file names that URLs
+must escape, a document locked by another user, and no office left behind."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from writer_e2e_support import Job, Result, Template, Var
+
+
+def office_processes_under(folder):
+    """Processes whose command line names `folder` (the run's profile lives there)."""
+    out = subprocess.run(["pgrep", "-af", "soffice"], capture_output=True, text=True)
+    return [line for line in out.stdout.splitlines() if folder in line]
+
+
+class WriterLifecycleTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="ormi-writer-e2e-")
+        self.folder = self.tmp.name
+        # The office profile goes into the test's own folder, so that what is
+        # left behind can be told from other runs on the machine.
+        self.env = {"TMPDIR": self.folder}
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def template(self, name="template.odt"):
+        return Template(header=["Ditta &CLIENTE&"]).paragraphs(
+            "Gentile &cliente&,", "saldo &SALDO&").save(os.path.join(self.folder, name))
+
+    def assert_nothing_left(self):
+        self.assertEqual(office_processes_under(self.folder), [])
+        leftovers = [n for n in os.listdir(self.folder) if n.startswith("ormi-writer-")]
+        self.assertEqual(leftovers, [])
+
+    def test_merge_stores_closes_and_ends_the_office(self):
+        out = os.path.join(self.folder, "out.odt")
+        job = Job(self.folder, "  " + self.template() + " ", " " + out,
+                  [Var("CLIENTE", "Rossi"), Var("SALDO", "1500", "M")])
+        result = job.run(env=self.env)
+        self.assertEqual(result.messages(), [])
+        self.assertIn("Documento Input:  " + os.path.join(self.folder, "template.odt"),
+                      result.log_lines)
+        self.assertIn("Documento Output: " + out, result.log_lines)
+        self.assertIn("Versione Word:    ", result.log_lines)
+        self.assertEqual(result.counter("Risolte:"), 3)
+        doc = Result(out)
+        self.assertEqual(doc.body_paragraphs(), ["Gentile Rossi,", "saldo 1.500"])
+        self.assertEqual(doc.header(), ["Ditta Rossi"])
+        self.assert_nothing_left()
+
+    def test_file_names_that_urls_escape(self):
+        sub = os.path.join(self.folder, "a #1 100% è")
+        os.makedirs(sub)
+        template = self.template(os.path.join(sub, "modello #2 50%.odt"))
+        out = os.path.join(sub, "uscita #3 % x.odt")
+        result = Job(self.folder, template, out, [Var("CLIENTE", "Bianchi")]).run(env=self.env)
+        self.assertEqual(result.messages(), [])
+        self.assertEqual(Result(out).body_paragraphs()[0], "Gentile Bianchi,")
+        self.assert_nothing_left()
+
+    def test_file_checks(self):
+        template = self.template()
+        out = os.path.join(self.folder, "out.odt")
+        cases = [
+            ("", out, "Errore - Manca il nome del file di Input"),
+            (os.path.join(self.folder, "manca.odt"), out, "Errore - File di Input inesistente"),
+            (template, "  ", "Errore - Manca il nome del file di Output"),
+            (template, os.path.join(self.folder, "no", "such", "out.odt"),
+             "Errore - Copia nel file di Output non riuscita"),
+        ]
+        for file_in, file_out, message in cases:
+            with self.subTest(message=message):
+                result = Job(self.folder, file_in, file_out, [Var("CLIENTE", "x")]).run(env=self.env)
+                self.assertEqual(result.messages(), [message])
+                self.assertNotIn("Variabili-------------", result.log_lines)
+        self.assert_nothing_left()
+
+    def test_document_the_office_cannot_load(self):
+        broken = os.path.join(self.folder, "rotto.odt")
+        with open(broken, "wb") as f:
+            f.write(b"PK\x03\x04 this is not a document")
+        result = Job(self.folder, broken, os.path.join(self.folder, "out.odt"),
+                     [Var("CLIENTE", "x")]).run(env=self.env)
+        self.assertEqual(result.messages(), ["Errore - Write non apre il documento"])
+        self.assert_nothing_left()
+
+    def test_document_locked_by_another_user_is_not_saved(self):
+        out = os.path.join(self.folder, "out.odt")
+        with open(os.path.join(self.folder, ".~lock.out.odt#"), "w") as f:
+            f.write("Altro Utente,altro,altrohost,22.12.2026 06:00,"
+                    "file:///home/altro/.config/libreoffice/4;")
+        result = Job(self.folder, self.template(), out, [Var("CLIENTE", "x")]).run(env=self.env)
+        self.assertEqual(result.messages(), ["Errore - Chiusura del documento"])
+        self.assertEqual(Result(out).body_paragraphs()[0], "Gentile &cliente&,")
+        self.assert_nothing_left()
+
+    def test_visible_without_a_display_runs_headless(self):
+        out = os.path.join(self.folder, "out.odt")
+        job = Job(self.folder, self.template(), out, [Var("CLIENTE", "Verdi")],
+                  flags=["&VISIBILE", "&WORDOPEN"])
+        result = job.run(env=self.env)
+        self.assertEqual(result.messages(), [])
+        self.assertEqual(Result(out).body_paragraphs()[0], "Gentile Verdi,")
+        self.assert_nothing_left()
+
+    def test_runs_at_once_use_their_own_offices(self):
+        jobs = []
+        for i in range(2):
+            folder = os.path.join(self.folder, f"job{i}")
+            os.makedirs(folder)
+            out = os.path.join(folder, "out.odt")
+            jobs.append((Job(folder, self.template(f"t{i}.odt"), out,
+                             [Var("CLIENTE", f"Cliente {i}")]), out))
+        for job, _ in jobs:
+            with open(job.job_path, "wb") as f:
+                f.write(job.text().encode("cp1252"))
+        env = dict(os.environ, **self.env)
+        env.pop("DISPLAY", None)
+        running = [subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env)
+                   for job, _ in jobs]
+        for process in running:
+            self.assertEqual(process.wait(timeout=240), 0)
+        for i, (_, out) in enumerate(jobs):
+            self.assertEqual(Result(out).body_paragraphs()[0], f"Gentile Cliente {i},")
+        self.assert_nothing_left()
+
+    def test_killed_run_leaves_no_office(self):
+        out = os.path.join(self.folder, "out.odt")
+        job = Job(self.folder, self.template(), out, [Var("CLIENTE", "x")])
+        with open(job.job_path, "wb") as f:
+            f.write(job.text().encode("cp1252"))
+        env = dict(os.environ, **self.env)
+        env.pop("DISPLAY", None)
+        for signal_name in ("SIGTERM", "SIGKILL"):
+            with self.subTest(signal=signal_name):
+                process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"],
+                                           env=env)
+                # Wait until the office of this run is up, then end ORMI.
+                for _ in range(400):
+                    if office_processes_under(self.folder):
+                        break
+                    subprocess.run(["sleep", "0.025"])
+                process.send_signal(getattr(__import__("signal"), signal_name))
+                process.wait(timeout=60)
+                for _ in range(200):
+                    if not office_processes_under(self.folder):
+                        break
+                    subprocess.run(["sleep", "0.025"])
+                self.assertEqual(office_processes_under(self.folder), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

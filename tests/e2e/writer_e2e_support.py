@@ -1,0 +1,250 @@
+"""Support for the end-to-end tests of the Writer back-end.
+
+Templates are built with python3-odf, the real ormi binary merges them in the
+LibreOffice it starts itself, and the result is read back with python3-odf.
+Job files are written the way the calling application writes them:
+Windows-1252, CR LF line ends, fixed columns (name in columns 1-16, row number
+in 17-20, type letter in 21, value from column 22).
+"""
+
+import os
+import re
+import subprocess
+from dataclasses import dataclass, field
+
+from odf import teletype, text as odftext
+from odf.draw import Frame, TextBox
+from odf.opendocument import OpenDocumentText, load
+from odf.style import (Footer, Header, MasterPage, PageLayout, PageLayoutProperties,
+                       Style, TableColumnProperties, TextProperties)
+from odf.table import Table, TableCell, TableColumn, TableRow
+
+from odf.namespaces import TABLENS, TEXTNS
+
+BINARY = os.environ.get("ORMI_BINARY", "")
+P_QNAME = (TEXTNS, "p")
+H_QNAME = (TEXTNS, "h")
+TABLE_QNAME = (TABLENS, "table")
+
+
+def job_line(name, value="", row="", type_letter=""):
+    """One fixed-column line of a job parameter file."""
+    return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
+
+
+@dataclass
+class Var:
+    name: str
+    value: str
+    type_letter: str = "C"
+    row: str = ""
+
+
+@dataclass
+class RunResult:
+    status: int
+    stderr: str
+    log: str
+
+    @property
+    def log_lines(self):
+        return self.log.split("\r\n")
+
+    def counter(self, label):
+        values = re.findall(r"^" + re.escape(label) + r"\s*(-?\d+)", self.log, re.MULTILINE)
+        return int(values[-1]) if values else None
+
+    def messages(self):
+        return [line for line in self.log_lines if line.startswith("Errore - ")]
+
+
+@dataclass
+class Job:
+    folder: str
+    file_in: str
+    file_out: str
+    variables: list = field(default_factory=list)
+    tables: list = field(default_factory=list)
+    flags: list = field(default_factory=list)
+    log: bool = True
+
+    @property
+    def log_path(self):
+        return os.path.join(self.folder, "ormi.log")
+
+    @property
+    def job_path(self):
+        return os.path.join(self.folder, "job.txt")
+
+    def text(self):
+        lines = [job_line("&IDENT", "prova writer"), job_line("&FILEIN", self.file_in),
+                 job_line("&FILEOUT", self.file_out)]
+        if self.log:
+            lines.append(job_line("&FILELOG", self.log_path))
+        lines += [job_line(flag) for flag in self.flags]
+        lines += [job_line(name, row="ZZZZ") for name in self.tables]
+        lines += [job_line(v.name, v.value, v.row, v.type_letter) for v in self.variables]
+        return "\r\n".join(lines) + "\r\n"
+
+    def run(self, env=None, timeout=240):
+        with open(self.job_path, "wb") as f:
+            f.write(self.text().encode("cp1252"))
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+        environment = dict(os.environ)
+        environment.pop("DISPLAY", None)
+        environment.pop("WAYLAND_DISPLAY", None)
+        if env:
+            environment.update(env)
+        completed = subprocess.run([BINARY, self.job_path, "#SWRITER"], capture_output=True,
+                                   env=environment, timeout=timeout)
+        log = ""
+        if os.path.exists(self.log_path):
+            with open(self.log_path, "rb") as f:
+                log = f.read().decode("cp1252")
+        return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log)
+
+
+class Template:
+    """An .odt template under construction: body paragraphs and tables, the
+    header (and footer) of the standard page style, text boxes."""
+
+    def __init__(self, header=None, footer=None):
+        self.doc = OpenDocumentText()
+        layout = PageLayout(name="pm1")
+        layout.addElement(PageLayoutProperties(pagewidth="21cm", pageheight="29.7cm"))
+        self.doc.automaticstyles.addElement(layout)
+        self.bold = Style(name="Bold", family="text")
+        self.bold.addElement(TextProperties(fontweight="bold"))
+        self.doc.styles.addElement(self.bold)
+        master = MasterPage(name="Standard", pagelayoutname=layout)
+        if header is not None:
+            h = Header()
+            for line in header:
+                h.addElement(self._paragraph(line))
+            master.addElement(h)
+        if footer is not None:
+            f = Footer()
+            for line in footer:
+                f.addElement(self._paragraph(line))
+            master.addElement(f)
+        self.doc.masterstyles.addElement(master)
+        self.tables = 0
+
+    def _paragraph(self, content):
+        p = odftext.P()
+        if isinstance(content, str):
+            teletype.addTextToElement(p, content)
+        else:  # pieces; a piece given as ("bold", text) gets a bold span
+            for piece in content:
+                if isinstance(piece, tuple):
+                    span = odftext.Span(stylename=self.bold)
+                    teletype.addTextToElement(span, piece[1])
+                    p.addElement(span)
+                else:
+                    teletype.addTextToElement(p, piece)
+        return p
+
+    def paragraphs(self, *lines):
+        for line in lines:
+            self.doc.text.addElement(self._paragraph(line))
+        return self
+
+    def table(self, rows, name=None):
+        self.tables += 1
+        table = Table(name=name or f"Tabella{self.tables}")
+        width = max(len(r) for r in rows)
+        table.addElement(TableColumn(numbercolumnsrepeated=width))
+        for row in rows:
+            tr = TableRow()
+            for cell in row:
+                tc = TableCell()
+                for line in (cell if isinstance(cell, list) else [cell]):
+                    tc.addElement(self._paragraph(line))
+                tr.addElement(tc)
+            table.addElement(tr)
+        self.doc.text.addElement(table)
+        return self
+
+    def text_box(self, *lines):
+        """A paragraph anchoring a text frame that holds `lines`."""
+        p = odftext.P()
+        frame = Frame(anchortype="paragraph", width="6cm", height="2cm")
+        box = TextBox()
+        for line in lines:
+            box.addElement(self._paragraph(line))
+        frame.addElement(box)
+        p.addElement(frame)
+        self.doc.text.addElement(p)
+        return self
+
+    def save(self, path):
+        self.doc.save(path)
+        return path
+
+
+def _texts(element):
+    return [teletype.extractText(p) for p in element.getElementsByType(odftext.P)]
+
+
+class Result:
+    """An .odt read back with python3-odf."""
+
+    def __init__(self, path):
+        self.doc = load(path)
+
+    def body(self):
+        """The body's top-level paragraphs and tables, in order: a paragraph
+        as its text, a table as a list of rows of cell texts."""
+        items = []
+        for node in self.doc.text.childNodes:
+            if node.qname in (P_QNAME, H_QNAME):
+                items.append(teletype.extractText(node))
+            elif node.qname == TABLE_QNAME:
+                items.append(self._rows(node))
+        return items
+
+    def body_paragraphs(self):
+        return [i for i in self.body() if isinstance(i, str)]
+
+    def tables(self):
+        return {t.getAttribute("name"): self._rows(t)
+                for t in self.doc.text.getElementsByType(Table)}
+
+    @staticmethod
+    def _rows(table):
+        rows = []
+        for tr in table.getElementsByType(TableRow):
+            rows.append(["\n".join(_texts(tc)) for tc in tr.getElementsByType(TableCell)])
+        return rows
+
+    def header(self):
+        texts = []
+        for master in self.doc.masterstyles.getElementsByType(MasterPage):
+            if master.getAttribute("name") == "Standard":
+                for h in master.getElementsByType(Header):
+                    texts += _texts(h)
+        return texts
+
+    def footer(self):
+        texts = []
+        for master in self.doc.masterstyles.getElementsByType(MasterPage):
+            if master.getAttribute("name") == "Standard":
+                for f in master.getElementsByType(Footer):
+                    texts += _texts(f)
+        return texts
+
+    def text_boxes(self):
+        texts = []
+        for box in self.doc.text.getElementsByType(TextBox):
+            texts += _texts(box)
+        return texts
+
+    def all_text(self):
+        return "\n".join(_texts(self.doc.text) + self.header() + self.footer())
+
+
+def soffice_processes():
+    """Process ids of running soffice.bin processes."""
+    out = subprocess.run(["pgrep", "-x", "soffice.bin"], capture_output=True, text=True)
+    return set(int(p) for p in out.stdout.split())
