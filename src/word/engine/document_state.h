@@ -1,0 +1,124 @@
+// The state behind the object-model handles: one open package, its main
+// story, the selection, the live paragraph cursors. A RangeState names a
+// story, paragraph, span within a paragraph, insertion point, table, row or
+// cell by its XML node; removed nodes move to their part's graveyard, so a
+// handle to deleted content is detected by IsLive instead of dangling.
+// Cursors hold their position as (node, visited-or-not) and are moved by every
+// removal and insertion that touches it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "word/engine/package.h"
+#include "word/word_model.h"
+
+namespace ormi::word::engine {
+
+enum class RangeKind { kStory, kParagraph, kSpan, kPoint, kTable, kRow, kCell, kShape, kSection };
+
+struct RangeState {
+  std::shared_ptr<DocumentState> doc;
+  Part* part = nullptr;
+  RangeKind kind = RangeKind::kStory;
+  pugi::xml_node node;    // story root, w:p, w:tbl, w:tr, w:tc; kPoint: the parent
+  pugi::xml_node before;  // kPoint: where content goes (null: at the end)
+  std::size_t start = 0, end = 0;  // kSpan; kShape: start holds the shape type
+  // Cursor position: `at` not yet visited, or visited with its subtree.
+  pugi::xml_node at;
+  bool at_visited = false;
+};
+
+struct ShapeInfo {
+  int type = 1;
+  pugi::xml_node text;  // the w:txbxContent of a text box
+};
+
+struct DocumentState : std::enable_shared_from_this<DocumentState> {
+  DocumentState(std::string path, std::string bytes);
+
+  // Handles.
+  template <class H>
+  static const std::shared_ptr<RangeState>& Of(const H& handle) {
+    return handle.state_;
+  }
+  template <class H>
+  static H Make(std::shared_ptr<RangeState> state) {
+    H handle;
+    handle.state_ = std::move(state);
+    return handle;
+  }
+  static std::shared_ptr<DocumentState> Of(const Selection& s) { return s.doc_; }
+  static void Bind(Selection& s, std::shared_ptr<DocumentState> doc) { s.doc_ = std::move(doc); }
+
+  std::shared_ptr<RangeState> NewState(Part* part, RangeKind kind, pugi::xml_node node);
+  // Throws WordError when the document is closed or the handle's content gone.
+  void Check(const RangeState& state) const;
+  void CheckOpen() const;
+  void Touch(Part* part, pugi::xml_node node);
+
+  // Cursors.
+  std::shared_ptr<RangeState> NewCursor(const RangeState& range);
+  std::optional<pugi::xml_node> Next(RangeState& cursor);
+  // Removes `node` (moving cursors past it, or onto `replacement`).
+  void Remove(Part* part, pugi::xml_node node, pugi::xml_node replacement = {});
+  // Tells cursors that content now starts at `first` in `parent` before `before`.
+  void Inserted(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node first);
+
+  // Text.
+  std::u16string Text(const RangeState& range);
+  std::vector<pugi::xml_node> ParagraphsOf(const RangeState& range);
+
+  // Editing.
+  void DeleteRange(RangeState& range);
+  void DeleteParagraph(RangeState& range, pugi::xml_node p);
+  void DeleteTable(Part* part, pugi::xml_node table);
+  void DeleteRow(Part* part, pugi::xml_node row);
+  void InsertRows(int count);
+  void SetText(RangeState& range, std::u16string_view text);
+  bool FindExecute(RangeState& range, std::u16string_view find, std::u16string_view replace);
+  void SetRunProperty(RangeState& range, const char* name, const char* value);
+  void WholeStoryColorAuto();
+  void ClearShading(RangeState& cell);
+  // Fresh ids for content copied into the main part.
+  void RenumberCopiedIds(pugi::xml_node copy);
+
+  // Stories.
+  const std::vector<ShapeInfo>& Shapes();
+  std::vector<pugi::xml_node> SectionProperties();
+  std::shared_ptr<RangeState> HeaderFooter(int section, bool header);
+
+  // Table geometry.
+  static int RowNumber(pugi::xml_node row);
+  static int CellCount(pugi::xml_node row);
+  static int CellNumber(pugi::xml_node cell);
+  pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
+  pugi::xml_node LastRow(pugi::xml_node table);
+
+  void InsertFile(RangeState& range, const std::string& path);
+
+  void Save();
+
+  std::string path;
+  Package package;
+  Part* main = nullptr;
+  pugi::xml_node body;
+  bool closed = false;
+  bool grammar_checked = false, spelling_checked = false;
+  bool grammar_original = false, spelling_original = false;
+  RangeState selection;
+  std::vector<std::weak_ptr<RangeState>> cursors;
+  std::vector<pugi::xml_node> edited_text_boxes;
+  std::vector<ShapeInfo> shapes;
+  long shapes_generation = -1;
+  long generation = 0;  // bumped by every change to the main story's structure
+  long next_id = -1;    // for w:id, wp:docPr/@id and friends
+  long NextId();
+};
+
+}  // namespace ormi::word::engine

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "word/engine/docx_fixture.h"
+#include "word/word_model.h"
+
+namespace ormi::word {
+namespace {
+
+using engine::testing::MakeDocx;
+using engine::testing::ReadParts;
+using engine::testing::TempDir;
+
+std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
+
+// "Dear &CLIENTE&, hello" with the reference split over four runs, a
+// bookmark and proofing marks.
+const char* kSplit =
+    "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear &amp;CLI</w:t></w:r>"
+    "<w:proofErr w:type=\"spellStart\"/><w:bookmarkStart w:id=\"5\" w:name=\"mark\"/>"
+    "<w:r w:rsidR=\"00AB\"><w:rPr><w:i/></w:rPr><w:t>EN</w:t></w:r><w:bookmarkEnd w:id=\"5\"/>"
+    "<w:r><w:t>TE&amp;</w:t></w:r><w:proofErr w:type=\"spellEnd\"/>"
+    "<w:r><w:t xml:space=\"preserve\">, hello</w:t></w:r></w:p>";
+
+TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(kSplit));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    Paragraph p = *doc.Paragraphs().Next();
+    Range range = p.GetRange();
+    EXPECT_FALSE(range.FindExecute(u"&NOPE&", u"x"));
+    ASSERT_TRUE(range.FindExecute(u"&CLIENTE&", u"Rossi &$\u00A3&"));
+    EXPECT_EQ(range.Text(), u"Rossi &$\u00A3&");
+    EXPECT_EQ(p.GetRange().Text(), u"Dear Rossi &$\u00A3&, hello\r");
+    // The next search stays inside the narrowed range.
+    EXPECT_FALSE(range.FindExecute(u"hello", u"x"));
+    ASSERT_TRUE(range.FindExecute(u"&$\u00A3&", u"SpA"));
+    EXPECT_EQ(range.Text(), u"SpA");
+    range.SetHighlightColorIndex(kHighlightYellow);
+    EXPECT_EQ(p.GetRange().Text(), u"Dear Rossi SpA, hello\r");
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  // The inserted text took the bold run's formatting; only the last chunk is highlighted.
+  EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear </w:t><w:t xml:space=\"preserve\">Rossi </w:t></w:r>"
+                     "<w:r><w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr><w:t xml:space=\"preserve\">SpA</w:t></w:r>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(xml.find("CLI"), std::string::npos);
+  EXPECT_EQ(xml.find("TE&amp;"), std::string::npos);
+  EXPECT_NE(xml.find("<w:bookmarkStart w:id=\"5\" w:name=\"mark\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:bookmarkEnd w:id=\"5\"/>"), std::string::npos);
+  EXPECT_NE(xml.find(">, hello<"), std::string::npos);
+  EXPECT_EQ(xml.find("<w:i/>"), std::string::npos);
+}
+
+TEST(FindReplaceTest, SubstitutionLoopOverFieldsAndTabs) {
+  TempDir dir;
+  const std::string body =
+      "<w:p><w:r><w:t>&amp;A&amp;</w:t><w:tab/><w:t>&amp;B</w:t></w:r><w:r><w:t>&amp;</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>&amp;X&amp;</w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  Application app;
+  Document doc = app.Open(U(dir.Write("t.docx", MakeDocx(body))));
+  Paragraph p = *doc.Paragraphs().Next();
+  EXPECT_EQ(p.GetRange().Text(), u"&A&\t&B&\r");
+  Range r = p.GetRange();
+  ASSERT_TRUE(r.FindExecute(u"&A&", u"1"));
+  r = p.GetRange();
+  ASSERT_TRUE(r.FindExecute(u"&B&", u"22\t3"));
+  EXPECT_EQ(r.Text(), u"22\t3");
+  EXPECT_EQ(p.GetRange().Text(), u"1\t22\t3\r");
+  EXPECT_FALSE(p.GetRange().FindExecute(u"&X&", u"no"));
+}
+
+TEST(FindReplaceTest, SetTextAndBoldAndShadingOnCells) {
+  TempDir dir;
+  const std::string body =
+      "<w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FF0000\"/></w:tcPr>"
+      "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;CNT&amp;</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    Range r = doc.Paragraphs().Next()->GetRange();
+    Cell cell = r.Tables(1).GetCell(1, 1);
+    cell.GetRange().SetText(u"");
+    EXPECT_EQ(cell.GetRange().Text(), u"\r\a");
+    cell.GetRange().SetText(u"42");
+    EXPECT_EQ(cell.GetRange().Text(), u"42\r\a");
+    cell.GetRange().SetBold(false);
+    cell.SetShadingTexture(0);
+    cell.SetShadingBackgroundPatternColorIndex(0);
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  EXPECT_NE(xml.find("<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b w:val=\"0\"/><w:bCs w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\">42</w:t></w:r></w:p>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"), std::string::npos);
+  EXPECT_EQ(xml.find("second"), std::string::npos);
+}
+
+TEST(FindReplaceTest, WholeStoryAutomaticColour) {
+  TempDir dir;
+  const std::string body =
+      "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\" w:themeColor=\"accent1\"/></w:rPr><w:t>red</w:t></w:r>"
+      "<w:r><w:t>plain</w:t></w:r></w:p>";
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    app.GetSelection().WholeStory();
+    app.GetSelection().SetFontColorIndex(kColorAutomatic);
+    app.GetSelection().MoveUp(kUnitLine, 1);
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  EXPECT_NE(xml.find("<w:r><w:rPr><w:color w:val=\"auto\"/></w:rPr><w:t>red</w:t></w:r>"
+                     "<w:r><w:rPr><w:color w:val=\"auto\"/></w:rPr><w:t>plain</w:t></w:r>"),
+            std::string::npos)
+      << xml;
+}
+
+}  // namespace
+}  // namespace ormi::word

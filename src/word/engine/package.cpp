@@ -1,0 +1,270 @@
+#include "word/engine/package.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "word/word_model.h"
+
+namespace ormi::word::engine {
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes |
+                                   pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
+                                   pugi::parse_declaration | pugi::parse_pi |
+                                   pugi::parse_comments;
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
+};
+
+std::string RelsNameOf(const std::string& part) {
+  std::size_t slash = part.rfind('/');
+  if (slash == std::string::npos) return "_rels/" + part + ".rels";
+  return part.substr(0, slash) + "/_rels/" + part.substr(slash + 1) + ".rels";
+}
+
+std::string Extension(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  std::size_t slash = name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace
+
+void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
+              std::string* prolog_gap) {
+  pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions);
+  if (!result || !doc.document_element()) {
+    throw WordError("malformed XML in " + name + ": " + result.description());
+  }
+  if (prolog_gap != nullptr) {
+    prolog_gap->clear();
+    // Keep the line break Word writes after the declaration.
+    std::size_t decl_end = text.substr(0, 512).find("?>");
+    if (text.substr(0, 5) == "<?xml" && decl_end != std::string_view::npos) {
+      std::size_t i = decl_end + 2;
+      while (i < text.size() && (text[i] == '\r' || text[i] == '\n' || text[i] == ' ' ||
+                                 text[i] == '\t')) {
+        prolog_gap->push_back(text[i]);
+        ++i;
+      }
+    }
+  }
+}
+
+std::string SerializeXml(const pugi::xml_document& doc, const Part* part) {
+  StringWriter writer;
+  for (pugi::xml_node child : doc.children()) {
+    if (part != nullptr && child == part->graveyard) continue;
+    child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    if (child.type() == pugi::node_declaration && part != nullptr) writer.out += part->prolog_gap;
+  }
+  return writer.out;
+}
+
+Package::Package(std::string bytes) : zip_(std::make_unique<ZipReader>(std::move(bytes))) {
+  for (const ZipEntry& entry : zip_->Entries()) {
+    if (!entry.name.empty() && entry.name.back() == '/') continue;
+    Part part;
+    part.name = entry.name;
+    part.entry = &entry;
+    parts_.push_back(std::move(part));
+    if (entry.name == "word/document.xml" || fixed_mtime_ == 0) fixed_mtime_ = entry.mtime;
+  }
+}
+
+Part* Package::FindPart(std::string_view name) {
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  for (Part& part : parts_) {
+    if (part.name == name) return &part;
+  }
+  for (Part& part : parts_) {
+    if (part.name.size() == name.size() &&
+        strncasecmp(part.name.data(), name.data(), name.size()) == 0) {
+      return &part;
+    }
+  }
+  return nullptr;
+}
+
+bool Package::HasName(std::string_view name) { return FindPart(name) != nullptr; }
+
+std::string Package::Bytes(Part& part) {
+  if (part.xml) return SerializeXml(*part.xml, &part);
+  if (part.entry == nullptr) return part.bytes;
+  return zip_->Read(*part.entry);
+}
+
+pugi::xml_document& Package::Xml(Part& part) {
+  if (!part.xml) {
+    std::string text = part.entry != nullptr ? zip_->Read(*part.entry) : part.bytes;
+    auto doc = std::make_unique<pugi::xml_document>();
+    ParseXml(*doc, text, part.name, &part.prolog_gap);
+    part.xml = std::move(doc);
+  }
+  return *part.xml;
+}
+
+Part& Package::AddPart(const std::string& name, std::string bytes,
+                       const std::string& content_type) {
+  Part part;
+  part.name = name;
+  part.bytes = std::move(bytes);
+  part.dirty = true;
+  parts_.push_back(std::move(part));
+  EnsureContentType(name, content_type);
+  return parts_.back();
+}
+
+Part& Package::AddXmlPart(const std::string& name, std::string_view xml,
+                          const std::string& content_type) {
+  Part& part = AddPart(name, std::string(xml), content_type);
+  Xml(part);
+  return part;
+}
+
+Part& Package::RelsPart(Part& source, bool create) {
+  std::string name = RelsNameOf(source.name);
+  Part* rels = FindPart(name);
+  if (rels == nullptr) {
+    if (!create) throw WordError("no relationships");
+    rels = &AddXmlPart(name,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                       "relationships\"></Relationships>",
+                       "application/vnd.openxmlformats-package.relationships+xml");
+  }
+  return *rels;
+}
+
+std::vector<Relationship> Package::Relationships(const Part& source) {
+  std::vector<Relationship> out;
+  Part* rels = FindPart(RelsNameOf(source.name));
+  if (rels == nullptr) return out;
+  for (pugi::xml_node rel : Xml(*rels).document_element().children("Relationship")) {
+    Relationship r;
+    r.id = rel.attribute("Id").value();
+    r.type = rel.attribute("Type").value();
+    r.target = rel.attribute("Target").value();
+    r.external = std::string_view(rel.attribute("TargetMode").value()) == "External";
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::string Package::ResolveTarget(const std::string& source, const std::string& target) {
+  std::string path;
+  if (!target.empty() && target.front() == '/') {
+    path = target.substr(1);
+  } else {
+    std::size_t slash = source.rfind('/');
+    path = (slash == std::string::npos ? "" : source.substr(0, slash + 1)) + target;
+  }
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string segment = path.substr(start, end - start);
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string& segment : segments) {
+    if (!out.empty()) out += '/';
+    out += segment;
+  }
+  return out;
+}
+
+std::string Package::AddRelationship(Part& source, const std::string& type,
+                                     const std::string& target, bool external) {
+  Part& rels = RelsPart(source, true);
+  pugi::xml_node root = Xml(rels).document_element();
+  std::vector<std::string> ids;
+  for (pugi::xml_node rel : root.children("Relationship")) ids.push_back(rel.attribute("Id").value());
+  std::string id;
+  for (int n = static_cast<int>(ids.size()) + 1;; ++n) {
+    id = "rId" + std::to_string(n);
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) break;
+  }
+  pugi::xml_node rel = root.append_child("Relationship");
+  rel.append_attribute("Id") = id.c_str();
+  rel.append_attribute("Type") = type.c_str();
+  rel.append_attribute("Target") = target.c_str();
+  if (external) rel.append_attribute("TargetMode") = "External";
+  rels.dirty = true;
+  return id;
+}
+
+std::string Package::ContentType(const std::string& part_name) {
+  Part* types = FindPart("[Content_Types].xml");
+  if (types == nullptr) return "";
+  pugi::xml_node root = Xml(*types).document_element();
+  for (pugi::xml_node o : root.children("Override")) {
+    std::string name = o.attribute("PartName").value();
+    if (!name.empty() && name.front() == '/') name.erase(0, 1);
+    if (strcasecmp(name.c_str(), part_name.c_str()) == 0) return o.attribute("ContentType").value();
+  }
+  std::string ext = Extension(part_name);
+  for (pugi::xml_node d : root.children("Default")) {
+    if (strcasecmp(d.attribute("Extension").value(), ext.c_str()) == 0) {
+      return d.attribute("ContentType").value();
+    }
+  }
+  return "";
+}
+
+void Package::EnsureContentType(const std::string& name, const std::string& content_type) {
+  if (content_type.empty() || name == "[Content_Types].xml") return;
+  if (ContentType(name) == content_type) return;
+  Part* types = FindPart("[Content_Types].xml");
+  if (types == nullptr) return;
+  pugi::xml_node root = Xml(*types).document_element();
+  std::string ext = Extension(name);
+  bool has_default = false;
+  for (pugi::xml_node d : root.children("Default")) {
+    if (strcasecmp(d.attribute("Extension").value(), ext.c_str()) == 0) has_default = true;
+  }
+  if (!has_default && !ext.empty() && ext != "xml" && ext != "rels") {
+    pugi::xml_node first_override = root.child("Override");
+    pugi::xml_node d = first_override ? root.insert_child_before("Default", first_override)
+                                      : root.append_child("Default");
+    d.append_attribute("Extension") = ext.c_str();
+    d.append_attribute("ContentType") = content_type.c_str();
+  } else {
+    pugi::xml_node o = root.append_child("Override");
+    o.append_attribute("PartName") = ("/" + name).c_str();
+    o.append_attribute("ContentType") = content_type.c_str();
+  }
+  types->dirty = true;
+}
+
+std::string Package::Save() {
+  ZipWriter writer;
+  auto write = [&](Part& part) {
+    if (!part.dirty && part.entry != nullptr) {
+      writer.AddRaw(*zip_, *part.entry);
+    } else {
+      writer.Add(part.name, Bytes(part), part.entry != nullptr ? part.entry->mtime : fixed_mtime_);
+    }
+  };
+  Part* types = FindPart("[Content_Types].xml");
+  if (types != nullptr) write(*types);
+  for (Part& part : parts_) {
+    if (&part != types) write(part);
+  }
+  return writer.Finish();
+}
+
+}  // namespace ormi::word::engine

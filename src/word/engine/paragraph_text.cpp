@@ -1,0 +1,329 @@
+#include "word/engine/paragraph_text.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+#include "word/engine/wordml.h"
+
+namespace ormi::word::engine {
+namespace {
+
+struct Reader {
+  ParagraphText out;
+  int code_depth = 0;           // open fields whose code is being read
+  std::vector<bool> field_code;  // per open field: still in its code
+
+  void Add(pugi::xml_node node, pugi::xml_node run, std::u16string_view chars, bool is_text) {
+    if (code_depth > 0 || chars.empty()) return;
+    TextAtom atom;
+    atom.node = node;
+    atom.run = run;
+    atom.start = out.text.size();
+    atom.length = chars.size();
+    atom.is_text = is_text;
+    out.text.append(chars);
+    out.atoms.push_back(atom);
+  }
+
+  void Run(pugi::xml_node run) {
+    for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const char* n = c.name();
+      if (std::strncmp(n, "w:", 2) != 0) continue;
+      n += 2;
+      if (std::strcmp(n, "t") == 0) {
+        Add(c, run, Utf16FromUtf8(c.child_value()), true);
+      } else if (std::strcmp(n, "tab") == 0 || std::strcmp(n, "ptab") == 0) {
+        Add(c, run, u"\t", false);
+      } else if (std::strcmp(n, "br") == 0) {
+        std::string_view type = c.attribute("w:type").value();
+        Add(c, run, type == "page" ? u"\f" : type == "column" ? u"\x0E" : u"\v", false);
+      } else if (std::strcmp(n, "cr") == 0) {
+        Add(c, run, u"\v", false);
+      } else if (std::strcmp(n, "noBreakHyphen") == 0) {
+        Add(c, run, u"\x1E", false);
+      } else if (std::strcmp(n, "softHyphen") == 0) {
+        Add(c, run, u"\x1F", false);
+      } else if (std::strcmp(n, "sym") == 0) {
+        char16_t ch = static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
+        if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
+      } else if (std::strcmp(n, "fldChar") == 0) {
+        std::string_view type = c.attribute("w:fldCharType").value();
+        if (type == "begin") {
+          field_code.push_back(true);
+          ++code_depth;
+        } else if (type == "separate") {
+          if (!field_code.empty() && field_code.back()) {
+            field_code.back() = false;
+            --code_depth;
+          }
+        } else if (type == "end") {
+          if (!field_code.empty()) {
+            if (field_code.back()) --code_depth;
+            field_code.pop_back();
+          }
+        }
+      }
+    }
+  }
+
+  void Content(pugi::xml_node parent) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const char* n = c.name();
+      if (std::strcmp(n, "w:r") == 0) {
+        Run(c);
+      } else if (std::strcmp(n, "w:ins") == 0 || std::strcmp(n, "w:moveTo") == 0 ||
+                 std::strcmp(n, "w:hyperlink") == 0 || std::strcmp(n, "w:smartTag") == 0 ||
+                 std::strcmp(n, "w:customXml") == 0 || std::strcmp(n, "w:fldSimple") == 0 ||
+                 std::strcmp(n, "w:dir") == 0 || std::strcmp(n, "w:bdo") == 0 ||
+                 std::strcmp(n, "w:sdtContent") == 0) {
+        Content(c);
+      } else if (std::strcmp(n, "w:sdt") == 0) {
+        if (pugi::xml_node content = Child(c, "w:sdtContent")) Content(content);
+      }
+    }
+  }
+};
+
+bool RunIsEmpty(pugi::xml_node run) {
+  for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element && !Is(c, "w:rPr")) return false;
+  }
+  return true;
+}
+
+void SetText(pugi::xml_node t, std::u16string_view text) {
+  std::string utf8 = Utf8FromUtf16(text);
+  t.text().set(utf8.c_str());
+  if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
+}
+
+// A run to hold new text in a paragraph without text: formatted like the
+// paragraph mark.
+pugi::xml_node NewRun(pugi::xml_node paragraph) {
+  pugi::xml_node run = paragraph.append_child("w:r");
+  if (pugi::xml_node mark = Child(Child(paragraph, "w:pPr"), "w:rPr")) {
+    pugi::xml_node rpr = run.append_copy(mark);
+    for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"}) {
+      while (pugi::xml_node c = Child(rpr, drop)) rpr.remove_child(c);
+    }
+    if (!FirstElement(rpr)) run.remove_child(rpr);
+  }
+  return run;
+}
+
+pugi::xml_node SplitRunBefore(pugi::xml_node run, pugi::xml_node child) {
+  pugi::xml_node second = run.parent().insert_child_after("w:r", run);
+  for (pugi::xml_attribute a : run.attributes()) second.append_attribute(a.name()) = a.value();
+  if (pugi::xml_node rpr = Child(run, "w:rPr")) second.append_copy(rpr);
+  pugi::xml_node c = child;
+  while (c) {
+    pugi::xml_node next = c.next_sibling();
+    second.append_move(c);
+    c = next;
+  }
+  return second;
+}
+
+}  // namespace
+
+ParagraphText ReadParagraph(pugi::xml_node paragraph) {
+  Reader reader;
+  reader.Content(paragraph);
+  return std::move(reader.out);
+}
+
+void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16string_view text) {
+  auto add = [&](const char* name) {
+    return before ? run.insert_child_before(name, before) : run.append_child(name);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (c == u'\t') {
+      add("w:tab");
+      ++i;
+    } else if (c == u'\v' || c == u'\n' || c == u'\r') {
+      add("w:br");
+      i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+    } else if (c == u'\f') {
+      add("w:br").append_attribute("w:type") = "page";
+      ++i;
+    } else {
+      std::size_t j = i;
+      while (j < text.size() && text[j] != u'\t' && text[j] != u'\v' && text[j] != u'\n' &&
+             text[j] != u'\r' && text[j] != u'\f') {
+        ++j;
+      }
+      std::u16string chunk;
+      for (std::size_t k = i; k < j; ++k) {
+        // Characters XML 1.0 cannot carry are dropped.
+        if (text[k] >= 0x20 || text[k] == 0x09) chunk.push_back(text[k]);
+      }
+      if (!chunk.empty()) SetText(add("w:t"), chunk);
+      i = j;
+    }
+  }
+}
+
+void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
+                 std::u16string_view text) {
+  ParagraphText pt = ReadParagraph(paragraph);
+  if (end > pt.text.size()) end = pt.text.size();
+  if (start > end) start = end;
+  // The atom whose formatting the new text takes.
+  int first = -1;
+  for (std::size_t i = 0; i < pt.atoms.size(); ++i) {
+    TextAtom a = pt.atoms[i];
+    if (a.start <= start && start < a.start + a.length) {
+      first = static_cast<int>(i);
+      break;
+    }
+  }
+  bool after_last = false;
+  if (first < 0 && !pt.atoms.empty() && start == pt.text.size()) {
+    first = static_cast<int>(pt.atoms.size()) - 1;
+    after_last = true;
+  }
+  std::vector<pugi::xml_node> touched;
+  for (std::size_t i = 0; i < pt.atoms.size(); ++i) {
+    TextAtom a = pt.atoms[i];
+    if (static_cast<int>(i) == first) continue;
+    if (a.start + a.length <= start || a.start >= end) continue;
+    std::size_t lo = std::max(start, a.start) - a.start;
+    std::size_t hi = std::min(end, a.start + a.length) - a.start;
+    if (a.is_text && (lo > 0 || hi < a.length)) {
+      std::u16string s = Utf16FromUtf8(a.node.child_value());
+      s.erase(lo, hi - lo);
+      SetText(a.node, s);
+    } else {
+      a.run.remove_child(a.node);
+    }
+    touched.push_back(a.run);
+  }
+  if (first < 0) {
+    if (!text.empty()) InsertTextElements(NewRun(paragraph), {}, text);
+  } else {
+    TextAtom a = pt.atoms[first];
+    if (after_last) {
+      InsertTextElements(a.run, a.node.next_sibling(), text);
+    } else {
+      std::size_t lo = start - a.start;
+      std::size_t hi = std::min(end, a.start + a.length) - a.start;
+      if (a.is_text) {
+        std::u16string s = Utf16FromUtf8(a.node.child_value());
+        std::u16string suffix = s.substr(hi);
+        pugi::xml_node after = a.node.next_sibling();
+        InsertTextElements(a.run, after, text);
+        if (!suffix.empty()) InsertTextElements(a.run, after, suffix);
+        if (lo == 0) {
+          a.run.remove_child(a.node);
+        } else {
+          SetText(a.node, s.substr(0, lo));
+        }
+      } else {
+        InsertTextElements(a.run, a.node, text);
+        if (hi > lo) a.run.remove_child(a.node);
+      }
+    }
+    touched.push_back(a.run);
+  }
+  for (pugi::xml_node run : touched) {
+    if (run.parent() && RunIsEmpty(run)) run.parent().remove_child(run);
+  }
+}
+
+void SplitRunsAt(pugi::xml_node paragraph, std::size_t offset) {
+  ParagraphText pt = ReadParagraph(paragraph);
+  for (TextAtom a : pt.atoms) {
+    if (offset <= a.start || offset >= a.start + a.length) {
+      if (offset == a.start) {
+        // Boundary before this atom: split its run there unless it starts the run.
+        pugi::xml_node prev = a.node.previous_sibling();
+        bool content_before = false;
+        for (pugi::xml_node c = prev; c; c = c.previous_sibling()) {
+          if (c.type() == pugi::node_element && !Is(c, "w:rPr")) content_before = true;
+        }
+        if (content_before) SplitRunBefore(a.run, a.node);
+        return;
+      }
+      continue;
+    }
+    // Inside a text atom: cut the w:t in two, then the run.
+    std::u16string s = Utf16FromUtf8(a.node.child_value());
+    std::size_t k = offset - a.start;
+    pugi::xml_node second = a.run.insert_child_after("w:t", a.node);
+    SetText(second, s.substr(k));
+    SetText(a.node, s.substr(0, k));
+    SplitRunBefore(a.run, second);
+    return;
+  }
+}
+
+std::vector<pugi::xml_node> RunsWithin(pugi::xml_node paragraph, std::size_t start,
+                                       std::size_t end) {
+  std::vector<pugi::xml_node> runs;
+  ParagraphText pt = ReadParagraph(paragraph);
+  for (const TextAtom& a : pt.atoms) {
+    if (a.start >= start && a.start + a.length <= end && a.length > 0) {
+      if (runs.empty() || runs.back() != a.run) runs.push_back(a.run);
+    }
+  }
+  return runs;
+}
+
+std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph) {
+  std::vector<pugi::xml_node> runs;
+  struct Walker {
+    std::vector<pugi::xml_node>& runs;
+    void Walk(pugi::xml_node parent) {
+      for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (Is(c, "w:r")) {
+          runs.push_back(c);
+        } else if (Is(c, "w:ins") || Is(c, "w:moveTo") || Is(c, "w:hyperlink") ||
+                   Is(c, "w:smartTag") || Is(c, "w:customXml") || Is(c, "w:fldSimple") ||
+                   Is(c, "w:dir") || Is(c, "w:bdo") || Is(c, "w:sdt") ||
+                   Is(c, "w:sdtContent") || Is(c, "w:del") || Is(c, "w:moveFrom")) {
+          Walk(c);
+        }
+      }
+    }
+  } walker{runs};
+  walker.Walk(paragraph);
+  return runs;
+}
+
+void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text) {
+  pugi::xml_node model;
+  for (pugi::xml_node run : AllRuns(paragraph)) {
+    if (!EnclosingInStory(run, "w:del")) {
+      model = run;
+      break;
+    }
+  }
+  pugi::xml_node rpr = model ? Child(model, "w:rPr") : pugi::xml_node();
+  pugi::xml_node run = paragraph.append_child("w:r");
+  if (rpr) {
+    run.append_copy(rpr);
+  } else if (pugi::xml_node mark = Child(Child(paragraph, "w:pPr"), "w:rPr")) {
+    pugi::xml_node copy = run.append_copy(mark);
+    for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"}) {
+      while (pugi::xml_node c = Child(copy, drop)) copy.remove_child(c);
+    }
+  }
+  InsertTextElements(run, {}, text);
+  // Everything but the properties, bookmarks and the new run goes.
+  for (pugi::xml_node c = paragraph.first_child(); c;) {
+    pugi::xml_node next = c.next_sibling();
+    if (c != run && c.type() == pugi::node_element && !Is(c, "w:pPr") &&
+        !Is(c, "w:bookmarkStart") && !Is(c, "w:bookmarkEnd")) {
+      paragraph.remove_child(c);
+    }
+    c = next;
+  }
+}
+
+}  // namespace ormi::word::engine

@@ -1,0 +1,43 @@
+// Small WordprocessingML helpers shared by the engine: element names, children
+// placed in schema order (Word rejects properties out of order), run
+// properties, and the liveness test of a node (removed content is parked in
+// its part's graveyard so that handles to it never dangle).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace ormi::word::engine {
+
+bool Is(pugi::xml_node node, const char* name);
+// The first element child named `name`.
+pugi::xml_node Child(pugi::xml_node node, const char* name);
+pugi::xml_node FirstElement(pugi::xml_node node);
+pugi::xml_node NextElement(pugi::xml_node node);
+pugi::xml_node PreviousElement(pugi::xml_node node);
+pugi::xml_node LastElement(pugi::xml_node node);
+
+// The child `name` of a property element (w:rPr, w:pPr, w:tcPr), created at
+// its place in the schema order when missing.
+pugi::xml_node PropertyChild(pugi::xml_node props, const char* name);
+// The run's w:rPr, created as its first child when missing.
+pugi::xml_node RunProperties(pugi::xml_node run);
+pugi::xml_node ParagraphProperties(pugi::xml_node paragraph);
+void SetVal(pugi::xml_node node, const char* value);
+
+// True while the node is attached below the root element of its document.
+bool IsLive(pugi::xml_node node);
+// Detaches `node` into the graveyard of its document (created on first use).
+void Bury(pugi::xml_node& graveyard, pugi::xml_node node);
+
+// Elements between the story and its paragraphs that a walk enters.
+bool IsBlockContainer(pugi::xml_node node);
+// The nearest ancestor named `name`, not looking past a text box or story.
+pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name);
+
+pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before,
+                                pugi::xml_node model);
+
+}  // namespace ormi::word::engine

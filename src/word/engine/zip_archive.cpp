@@ -1,0 +1,236 @@
+#include "word/engine/zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "word/word_model.h"
+
+namespace ormi::word::engine {
+namespace {
+
+bool SafeEntryName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos || name.find(':') != std::string_view::npos) {
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view segment = name.substr(start, end - start);
+    if (segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string ZipErrorText(zip_error_t* error) {
+  std::string text = zip_error_strerror(error);
+  zip_error_fini(error);
+  return text;
+}
+
+}  // namespace
+
+ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  if (source == nullptr) throw WordError("cannot read package: " + ZipErrorText(&error));
+  archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (archive_ == nullptr) {
+    zip_source_free(source);
+    throw WordError("not a zip package: " + ZipErrorText(&error));
+  }
+  zip_error_fini(&error);
+  zip_int64_t count = zip_get_num_entries(archive_, 0);
+  std::uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, i, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) {
+      zip_discard(archive_);
+      archive_ = nullptr;
+      throw WordError("damaged zip entry");
+    }
+    ZipEntry entry;
+    entry.name = st.name;
+    entry.size = st.size;
+    entry.compressed_size = st.comp_size;
+    entry.mtime = st.mtime;
+    entry.index = static_cast<std::uint64_t>(i);
+    bool ok = SafeEntryName(entry.name);
+    total += entry.size;
+    if (entry.size > (1u << 20) && entry.size / (entry.compressed_size + 1) > kMaxRatio) ok = false;
+    if (!ok || total > kMaxTotalSize || st.encryption_method != ZIP_EM_NONE) {
+      zip_discard(archive_);
+      archive_ = nullptr;
+      throw WordError("refused zip entry: " + entry.name);
+    }
+    entries_.push_back(std::move(entry));
+  }
+}
+
+ZipReader::~ZipReader() {
+  if (archive_ != nullptr) zip_discard(archive_);
+}
+
+const ZipEntry* ZipReader::Find(std::string_view name) const {
+  for (const ZipEntry& entry : entries_) {
+    if (entry.name == name) return &entry;
+  }
+  // Package part names compare case-insensitively.
+  for (const ZipEntry& entry : entries_) {
+    if (entry.name.size() == name.size() &&
+        strncasecmp(entry.name.data(), name.data(), name.size()) == 0) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::string ZipReader::Read(const ZipEntry& entry) const {
+  zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
+  if (file == nullptr) throw WordError("cannot read zip entry: " + entry.name);
+  std::string data;
+  data.resize(static_cast<std::size_t>(entry.size));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    zip_int64_t n = zip_fread(file, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  char extra;
+  zip_int64_t tail = done == data.size() ? zip_fread(file, &extra, 1) : -1;
+  zip_fclose(file);
+  if (done != data.size() || tail != 0) throw WordError("damaged zip entry: " + entry.name);
+  return data;
+}
+
+ZipWriter::ZipWriter() {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (buffer == nullptr) throw WordError("cannot create package: " + ZipErrorText(&error));
+  zip_source_keep(buffer);
+  archive_ = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  if (archive_ == nullptr) {
+    zip_source_free(buffer);
+    throw WordError("cannot create package: " + ZipErrorText(&error));
+  }
+  zip_error_fini(&error);
+  buffer_ = buffer;
+}
+
+ZipWriter::~ZipWriter() {
+  if (archive_ != nullptr) zip_discard(archive_);
+  if (buffer_ != nullptr) zip_source_free(static_cast<zip_source_t*>(buffer_));
+}
+
+void ZipWriter::AddRaw(const ZipReader& source, const ZipEntry& entry) {
+  zip_source_t* data =
+      zip_source_zip(archive_, source.Archive(), entry.index, ZIP_FL_COMPRESSED, 0, -1);
+  if (data == nullptr) throw WordError("cannot copy zip entry: " + entry.name);
+  zip_int64_t index = zip_file_add(archive_, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    throw WordError("cannot copy zip entry: " + entry.name);
+  }
+  zip_file_set_mtime(archive_, index, entry.mtime, 0);
+}
+
+void ZipWriter::Add(const std::string& name, std::string bytes, std::time_t mtime) {
+  data_.push_back(std::make_unique<std::string>(std::move(bytes)));
+  const std::string& kept = *data_.back();
+  zip_source_t* data = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
+  if (data == nullptr) throw WordError("cannot write zip entry: " + name);
+  zip_int64_t index = zip_file_add(archive_, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    throw WordError("cannot write zip entry: " + name);
+  }
+  zip_set_file_compression(archive_, index, ZIP_CM_DEFLATE, 6);
+  zip_file_set_mtime(archive_, index, mtime, 0);
+}
+
+std::string ZipWriter::Finish() {
+  if (zip_close(archive_) != 0) {
+    std::string text = zip_strerror(archive_);
+    zip_discard(archive_);
+    archive_ = nullptr;
+    throw WordError("cannot write package: " + text);
+  }
+  archive_ = nullptr;
+  zip_source_t* buffer = static_cast<zip_source_t*>(buffer_);
+  std::string out;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) {
+    throw WordError("cannot write package");
+  }
+  out.resize(static_cast<std::size_t>(st.size));
+  zip_int64_t n = zip_source_read(buffer, out.data(), out.size());
+  zip_source_close(buffer);
+  if (n < 0 || static_cast<std::uint64_t>(n) != st.size) throw WordError("cannot write package");
+  data_.clear();
+  return out;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw WordError("cannot open file: " + path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) throw WordError("cannot read file: " + path);
+  return out.str();
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder + "/." + base + ".ormi-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) throw WordError("cannot create temporary file beside " + path);
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0) {
+    fchmod(fd, existing.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    throw WordError("cannot write " + path);
+  }
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+}  // namespace ormi::word::engine
