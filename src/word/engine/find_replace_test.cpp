@@ -43,7 +43,7 @@ TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
   }
   std::string xml = ReadParts(path)["word/document.xml"];
   // The inserted text took the bold run's formatting; only the last chunk is highlighted.
-  EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear </w:t><w:t xml:space=\"preserve\">Rossi </w:t></w:r>"
+  EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear Rossi </w:t></w:r>"
                      "<w:r><w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr><w:t xml:space=\"preserve\">SpA</w:t></w:r>"),
             std::string::npos)
       << xml;

@@ -212,7 +212,17 @@ void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
     } else {
       std::size_t lo = start - a.start;
       std::size_t hi = std::min(end, a.start + a.length) - a.start;
-      if (a.is_text) {
+      bool plain = text.find_first_of(u"\t\v\n\r\f") == std::u16string_view::npos;
+      if (a.is_text && plain) {
+        // The common case: the new text goes into the found text's own w:t.
+        std::u16string s = Utf16FromUtf8(a.node.child_value());
+        s.replace(lo, hi - lo, text);
+        if (s.empty()) {
+          a.run.remove_child(a.node);
+        } else {
+          SetText(a.node, s);
+        }
+      } else if (a.is_text) {
         std::u16string s = Utf16FromUtf8(a.node.child_value());
         std::u16string suffix = s.substr(hi);
         pugi::xml_node after = a.node.next_sibling();

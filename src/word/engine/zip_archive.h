@@ -19,7 +19,7 @@ struct zip;
 namespace ormi::word::engine {
 
 inline constexpr std::uint64_t kMaxTotalSize = 512ull * 1024 * 1024;
-inline constexpr std::uint64_t kMaxRatio = 1000;
+inline constexpr std::uint64_t kMaxRatio = 500;
 
 struct ZipEntry {
   std::string name;

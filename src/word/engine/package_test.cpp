@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include "word/engine/docx_fixture.h"
+#include "word/engine/package.h"
+#include "word/word_model.h"
+
+namespace ormi::word {
+namespace {
+
+using engine::testing::ContentTypes;
+using engine::testing::DocumentXml;
+using engine::testing::MakeDocx;
+using engine::testing::ReadParts;
+using engine::testing::RootRels;
+using engine::testing::TempDir;
+using engine::testing::ZipParts;
+
+std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
+
+const std::string kStyles =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:styles xmlns:w=\"http://schemas.openxmlformats.org/"
+    "wordprocessingml/2006/main\">\n  <w:style w:styleId=\"A\"/>\n</w:styles>";
+
+TEST(PackageTest, UntouchedPartsStayByteForByteAndOutputIsDeterministic) {
+  TempDir dir;
+  std::string input = MakeDocx("<w:p><w:r><w:t xml:space=\"preserve\"> &amp;X&amp; </w:t></w:r></w:p>\n  <w:p/>",
+                               {{"word/styles.xml", kStyles}});
+  std::string original = dir.Write("in.docx", input);
+  std::string outputs[2];
+  for (std::string& out : outputs) {
+    std::string path = dir.Write("out.docx", input);
+    Application app;
+    Document doc = app.Open(U(path));
+    doc.Paragraphs().Next()->GetRange().FindExecute(u"&X&", u"y");
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    out = engine::ReadWholeFile(path);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  engine::ZipReader before(engine::ReadWholeFile(original));
+  engine::ZipReader after(outputs[0]);
+  const engine::ZipEntry* styles_before = before.Find("word/styles.xml");
+  const engine::ZipEntry* styles_after = after.Find("word/styles.xml");
+  ASSERT_NE(styles_after, nullptr);
+  EXPECT_EQ(after.Read(*styles_after), kStyles);
+  EXPECT_EQ(styles_after->compressed_size, styles_before->compressed_size);
+  EXPECT_EQ(styles_after->mtime, styles_before->mtime);
+  // The changed part keeps its declaration, line break and whitespace.
+  EXPECT_EQ(after.Read(*after.Find("word/document.xml")),
+            DocumentXml("<w:p><w:r><w:t xml:space=\"preserve\"> y </w:t></w:r></w:p>\n  <w:p/>"));
+  EXPECT_EQ(after.Entries().front().name, "[Content_Types].xml");
+}
+
+TEST(PackageTest, UnreadablePackagesThrow) {
+  std::string good = MakeDocx("<w:p/>");
+  std::string traversal = ZipParts({{"[Content_Types].xml", ContentTypes()},
+                                    {"_rels/.rels", RootRels()},
+                                    {"word/document.xml", DocumentXml("<w:p/>")},
+                                    {"../evil.txt", "x"}});
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"not a zip", "hello, this is text"},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"no main part", ZipParts({{"[Content_Types].xml", ContentTypes()}, {"_rels/.rels", RootRels()}})},
+      {"malformed XML", ZipParts({{"[Content_Types].xml", ContentTypes()},
+                                  {"_rels/.rels", RootRels()},
+                                  {"word/document.xml", "<w:document><w:body><w:p></w:body>"}})},
+      {"no body", ZipParts({{"[Content_Types].xml", ContentTypes()},
+                            {"_rels/.rels", RootRels()},
+                            {"word/document.xml", "<w:document xmlns:w=\"x\"/>"}})},
+      {"path traversal", traversal},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Application app;
+    EXPECT_THROW(app.Open(U(dir.Write("bad.docx", c.bytes))), WordError);
+  }
+  Application app;
+  EXPECT_THROW(app.Open(U(dir.Path("missing.docx"))), WordError);
+}
+
+TEST(PackageTest, RefusesAZipBomb) {
+  std::string zeros(8u << 20, '\0');
+  engine::ZipWriter writer;
+  writer.Add("[Content_Types].xml", ContentTypes(), 0);
+  writer.Add("_rels/.rels", RootRels(), 0);
+  writer.Add("word/document.xml", DocumentXml("<w:p/>"), 0);
+  writer.Add("word/media/zeros.bin", std::move(zeros), 0);
+  std::string bomb = writer.Finish();
+  TempDir dir;
+  Application app;
+  EXPECT_THROW(app.Open(U(dir.Write("bomb.docx", bomb))), WordError);
+}
+
+TEST(PackageTest, CheckingFlagsAreRestoredWithoutTouchingSettings) {
+  const std::string settings =
+      "<?xml version=\"1.0\"?><w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:zoom w:percent=\"100\"/><w:proofState w:spelling=\"clean\"/></w:settings>";
+  const std::string rels = engine::testing::Rels(
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
+      "Target=\"settings.xml\"/>");
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx("<w:p/>", {{"word/settings.xml", settings},
+                                                             {"word/_rels/document.xml.rels", rels}}));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    EXPECT_TRUE(doc.SpellingChecked());
+    EXPECT_FALSE(doc.GrammarChecked());
+    doc.SetSpellingChecked(false);
+    doc.SetGrammarChecked(false);
+    doc.SetSpellingChecked(true);
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    EXPECT_THROW(doc.Paragraphs(), WordError);
+  }
+  EXPECT_EQ(ReadParts(path)["word/settings.xml"], settings);
+}
+
+}  // namespace
+}  // namespace ormi::word
