@@ -165,7 +165,8 @@ void DocumentState::CheckOpen() const {
 
 void DocumentState::Check(const RangeState& state) const {
   CheckOpen();
-  if (state.kind == RangeKind::kStory && !state.node) return;  // an empty header
+  // An empty header, or a shape without a text frame.
+  if ((state.kind == RangeKind::kStory || state.kind == RangeKind::kShape) && !state.node) return;
   if (!IsLive(state.node)) throw WordError("the content of this range has been deleted");
 }
 

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "word/engine/docx_fixture.h"
+#include "word/word_model.h"
+
+namespace ormi::word {
+namespace {
+
+using engine::testing::MakeDocx;
+using engine::testing::ReadParts;
+using engine::testing::Rels;
+using engine::testing::TempDir;
+
+std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
+
+std::string Box(const std::string& text) {
+  return "<w:txbxContent><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:txbxContent>";
+}
+
+TEST(StoriesTest, TextBoxesDrawingMLWithFallbackAndLegacyVml) {
+  const std::string body =
+      "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor><wp:docPr id=\"1\" name=\"b\"/>"
+      "<a:graphic><a:graphicData><wps:wsp><wps:txbx>" + Box("&amp;NAME&amp;") +
+      "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+      "<mc:Fallback><w:pict><v:shape style=\"position:absolute\"><v:textbox>" + Box("&amp;NAME&amp;") +
+      "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>"
+      "<w:p><w:r><w:pict><v:shape style=\"position:absolute\"><v:textbox>" + Box("legacy &amp;X&amp;") +
+      "</v:textbox></v:shape></w:pict></w:r></w:p>"
+      "<w:p><w:r><w:drawing><wp:anchor><wp:docPr id=\"2\" name=\"p\"/><a:graphic><a:graphicData><pic:pic/>"
+      "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    ASSERT_EQ(doc.ShapeCount(), 3);
+    EXPECT_EQ(doc.Shapes(3).Type(), 13);
+    EXPECT_THROW(doc.Shapes(3).TextFrameTextRange(), WordError);
+    // The main text does not hold the text boxes' paragraphs.
+    std::vector<std::u16string> main;
+    ParagraphCursor cursor = doc.Paragraphs();
+    while (std::optional<Paragraph> p = cursor.Next()) main.push_back(p->GetRange().Text());
+    EXPECT_EQ(main, (std::vector<std::u16string>{u"\r", u"\r", u"\r"}));
+    for (int i = 1; i <= 2; ++i) {
+      ASSERT_EQ(doc.Shapes(i).Type(), kShapeTextBox);
+      ParagraphCursor inside = doc.Shapes(i).TextFrameTextRange().Paragraphs();
+      Range r = inside.Next()->GetRange();
+      EXPECT_FALSE(inside.Next());
+      EXPECT_TRUE(r.FindExecute(i == 1 ? u"&NAME&" : u"&X&", u"Rossi"));
+    }
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  std::size_t first = xml.find("Rossi");
+  ASSERT_NE(first, std::string::npos) << xml;
+  std::size_t second = xml.find("Rossi", first + 1);
+  ASSERT_NE(second, std::string::npos) << xml;
+  EXPECT_GT(second, xml.find("<mc:Fallback>"));
+  EXPECT_NE(xml.find("legacy Rossi"), std::string::npos);
+  EXPECT_EQ(xml.find("NAME"), std::string::npos);
+}
+
+TEST(StoriesTest, PrimaryHeadersAndFootersPerSection) {
+  auto hdr = [](const char* tag, const std::string& text) {
+    return std::string("<?xml version=\"1.0\"?><w:") + tag + " " + engine::testing::kNamespaces + "><w:p><w:r><w:t>" +
+           text + "</w:t></w:r></w:p></w:" + tag + ">";
+  };
+  const std::string body =
+      "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rId2\"/>"
+      "<w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr></w:pPr></w:p>"
+      "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId3\"/></w:sectPr></w:pPr></w:p>"
+      "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId2\"/></w:sectPr>";
+  const std::string rels = Rels(
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header2.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"/word/footer1.xml\"/>");
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(body, {{"word/_rels/document.xml.rels", rels},
+                                                         {"word/header1.xml", hdr("hdr", "H1 &amp;A&amp;")},
+                                                         {"word/header2.xml", hdr("hdr", "H2")},
+                                                         {"word/footer1.xml", hdr("ftr", "F1")}}));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    ASSERT_EQ(doc.SectionCount(), 3);
+    struct {
+      int section;
+      std::u16string header, footer;
+    } cases[] = {{1, u"H1 &A&\r", u""}, {2, u"H1 &A&\r", u"F1\r"}, {3, u"H2\r", u"F1\r"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.section);
+      EXPECT_EQ(doc.Sections(c.section).HeaderRange(kHeaderFooterPrimary).Text(), c.header);
+      EXPECT_EQ(doc.Sections(c.section).FooterRange(kHeaderFooterPrimary).Text(), c.footer);
+    }
+    EXPECT_FALSE(doc.Sections(1).FooterRange(1).Paragraphs().Next());
+    Range h = doc.Sections(1).HeaderRange(1).Paragraphs().Next()->GetRange();
+    EXPECT_TRUE(h.FindExecute(u"&A&", u"ok"));
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  auto parts = ReadParts(path);
+  EXPECT_NE(parts["word/header1.xml"].find("H1 ok"), std::string::npos);
+  EXPECT_EQ(parts["word/header2.xml"], hdr("hdr", "H2"));
+}
+
+// Every real document of the corpus opens, shows all its stories, survives a
+// save and opens again.
+TEST(StoriesTest, CorpusDocumentsRoundTrip) {
+  const char* corpus = std::getenv("ORMI_CORPUS_DIR");
+  std::filesystem::path folder = corpus != nullptr ? corpus : ORMI_CORPUS_DIR;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  TempDir dir;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".docx") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++seen;
+    std::string copy = dir.Write("copy.docx", engine::ReadWholeFile(entry.path().string()));
+    std::size_t paragraphs = 0;
+    {
+      Application app;
+      Document doc = app.Open(U(copy));
+      ParagraphCursor cursor = doc.Paragraphs();
+      while (std::optional<Paragraph> p = cursor.Next()) {
+        p->GetRange().Text();
+        ++paragraphs;
+      }
+      for (int i = 1; i <= doc.ShapeCount(); ++i) {
+        if (doc.Shapes(i).Type() == kShapeTextBox) doc.Shapes(i).TextFrameTextRange().Text();
+      }
+      for (int i = 1; i <= doc.SectionCount(); ++i) {
+        doc.Sections(i).HeaderRange(1).Text();
+        doc.Sections(i).FooterRange(1).Text();
+      }
+      app.GetSelection().WholeStory();
+      app.GetSelection().SetFontColorIndex(kColorAutomatic);
+      doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    Application again;
+    Document doc = again.Open(U(copy));
+    std::size_t after = 0;
+    ParagraphCursor cursor = doc.Paragraphs();
+    while (cursor.Next()) ++after;
+    EXPECT_EQ(after, paragraphs);
+  }
+  EXPECT_GT(seen, 0);
+}
+
+}  // namespace
+}  // namespace ormi::word
