@@ -20,9 +20,12 @@ struct ReferenceSpan {
 // in "Rossi & Figli"). Returns nothing when no further reference exists.
 std::optional<ReferenceSpan> NextReference(std::u16string_view text, std::size_t& from);
 
-// The most references one paragraph is given to replace. A value that holds
-// its own reference would otherwise be replaced for ever; past this bound the
-// rest of the paragraph stays as it is.
-inline constexpr int kMaxReferencesPerParagraph = 100000;
+// Bounds on the substitutions of one paragraph. A value that holds its own
+// reference would otherwise be replaced for ever; past either bound the rest of
+// the paragraph stays as it is. The references of a paragraph, and the
+// characters its substitutions may add, are both far beyond what a template
+// has, and small enough that a runaway paragraph costs a second at most.
+inline constexpr int kMaxReferencesPerParagraph = 2000;
+inline constexpr std::size_t kMaxParagraphGrowth = 1u << 20;
 
 }  // namespace ormi
