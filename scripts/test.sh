@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
-# Builds ORMI and runs the whole test suite.
+# Builds ORMI and runs the whole test suite: the unit and end-to-end tests, the
+# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# each fuzz target briefly. ORMI_QUICK=1 runs only the first pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cd "${ORMI_BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+
+jobs=$(nproc)
+echo "== tests"
+(cd "${ORMI_BUILD_DIR:-build}" && ctest --output-on-failure -j"$jobs" --timeout 900)
+[ "${ORMI_QUICK:-0}" = 1 ] && exit 0
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORMI_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs" >/dev/null
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 900)
+
+echo "== fuzz targets, briefly"
+bash scripts/fuzz.sh "${ORMI_FUZZ_SECONDS:-15}"
