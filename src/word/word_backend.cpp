@@ -1,19 +1,43 @@
 #include "word/word_backend.h"
 
+#include "word/word_backend_state.h"
+#include "word/word_failures.h"
+#include "word/word_lifecycle.h"
+#include "word/word_walk.h"
+
 namespace ormi {
 namespace {
 
-// Placeholder until the .docx engine lands: every open fails cleanly.
+// The four run steps on the back-end's one state. Each step is its own
+// boundary: whatever a step lets out becomes that step's message.
 class WordBackend : public Backend {
  public:
-  explicit WordBackend(Job& job) : job_(job) {}
-  void Open() override { job_.Fail(u"Errore - Word non apre il documento"); }
-  void Walk() override {}
-  void Print() override {}
-  void Close() override {}
+  explicit WordBackend(Job& job) : state_(job) {}
+
+  void Open() override {
+    word::RunStepBody(state_.job, word::kOpenBrokenOffMessage,
+                      [&] { word::OpenWordDocument(state_); });
+  }
+
+  void Walk() override {
+    if (state_.WalkBrokenOff || !state_.WordDocument) return;
+    const bool whole = word::RunStepBody(state_.job, word::kWalkBrokenOffMessage,
+                                         [&] { word::WalkWordDocument(state_); });
+    if (!whole) state_.WalkBrokenOff = true;
+  }
+
+  void Print() override {
+    word::RunStepBody(state_.job, u"Errore - Stampa non riuscita",
+                      [&] { word::PrintWordDocument(state_); });
+  }
+
+  void Close() override {
+    word::RunStepBody(state_.job, u"Errore - Chiusura del documento",
+                      [&] { word::CloseWordDocument(state_); });
+  }
 
  private:
-  Job& job_;
+  word::WordBackendState state_;
 };
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The state the Word back-end keeps for one run: the application and the
+// output document it drives, the walk's current paragraph, and the checking
+// flags found at open. One instance per run, owned by the back-end object; the
+// step functions take it by reference.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/job.h"
+#include "word/word_model.h"
+
+namespace ormi::word {
+
+struct WordBackendState {
+  explicit WordBackendState(Job& job) : job(job) {}
+
+  Job& job;
+  std::unique_ptr<Application> WordApplication;
+  std::optional<Document> WordDocument;
+  // The walk's position; every paragraph handler works on CurrentRange.
+  std::optional<Paragraph> CurrentParagraph;
+  std::optional<Range> CurrentRange;
+  bool SavedGrammarChecked = false;
+  bool SavedSpellingChecked = false;
+  // The text written by the last substitution or table cell.
+  std::u16string FormattedValue;
+  // Set when a walk broke off on a failing document call: later walks of the
+  // run then leave the document alone, so no directive clears the message.
+  bool WalkBrokenOff = false;
+};
+
+}  // namespace ormi::word

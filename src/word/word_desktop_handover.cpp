@@ -1,0 +1,51 @@
+#include "word/word_desktop_handover.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/file_system.h"
+#include "platform/text.h"
+
+namespace ormi::word {
+
+void HandOverToDesktop(const std::u16string& path) {
+  const std::string native = NativePath(path);
+  // Two forks, so that the opener belongs to no one and leaves no zombie.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      const int null_device = ::open("/dev/null", O_RDWR);
+      if (null_device >= 0) {
+        ::dup2(null_device, STDIN_FILENO);
+        ::dup2(null_device, STDOUT_FILENO);
+        ::dup2(null_device, STDERR_FILENO);
+      }
+      ::execlp("xdg-open", "xdg-open", native.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  if (child > 0) ::waitpid(child, nullptr, 0);
+}
+
+std::optional<std::u16string> CreateTemporaryDocx(const std::u16string& like) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  std::string stem = std::filesystem::path(NativePath(like)).stem().string();
+  if (stem.empty()) stem = "documento";
+  std::string name = (folder / (stem + "-XXXXXX.docx")).string();
+  const int fd = ::mkstemps(name.data(), 5);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  return Utf16FromUtf8(name);
+}
+
+}  // namespace ormi::word

@@ -1,0 +1,113 @@
+#include "word/word_lifecycle.h"
+
+#include <exception>
+
+#include "platform/text.h"
+#include "word/word_desktop_handover.h"
+#include "word/word_failures.h"
+
+namespace ormi::word {
+namespace {
+
+// Hands the merged document to the user while FileOut keeps the copy of the
+// template: the document is saved, its merged file copied to a temporary .docx
+// that the desktop opens, and the template copied over FileOut again. Failures
+// are ignored, as a document left open for the user reports none.
+void HandOverMergedCopy(WordBackendState& state) {
+  Job& job = state.job;
+  try {
+    const std::optional<std::u16string> merged = CreateTemporaryDocx(job.settings.FileOut);
+    if (!merged) return;
+    state.WordDocument->Save();
+    const bool copied = job.files.CopyFile(job.settings.FileOut, *merged);
+    job.files.CopyFile(job.settings.FileIn, job.settings.FileOut);
+    if (copied) HandOverToDesktop(*merged);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void OpenWordDocument(WordBackendState& state) {
+  Job& job = state.job;
+  JobSettings& settings = job.settings;
+  NotedFailures failures;
+  failures.Clear();
+
+  settings.FileIn = Trim(settings.FileIn);
+  if (settings.FileIn.empty()) return job.Fail(u"Errore - Manca il nome del file di Input");
+  if (!job.files.FileExists(settings.FileIn)) return job.Fail(u"Errore - File di Input inesistente");
+  settings.FileOut = Trim(settings.FileOut);
+  if (settings.FileOut.empty()) return job.Fail(u"Errore - Manca il nome del file di Output");
+
+  failures.NoteIf(!job.files.CopyFile(settings.FileIn, settings.FileOut));
+  if (failures.Any()) return job.Fail(u"Errore - Copia nel file di Output non riuscita");
+
+  failures.Note([&] { state.WordApplication = std::make_unique<Application>(); });
+  failures.NoteIf(state.WordApplication == nullptr);
+  if (state.WordApplication) {
+    failures.Note([&] { state.WordDocument = state.WordApplication->Open(settings.FileOut); });
+  }
+  failures.NoteIf(!state.WordDocument.has_value());
+  if (failures.Any()) return job.Fail(u"Errore - Word non apre il documento");
+
+  const bool prepared = RunStepBody(job, kOpenBrokenOffMessage, [&] {
+    Application& application = *state.WordApplication;
+    Document& document = *state.WordDocument;
+    document.Activate();
+    application.SetVisible(settings.Visible);
+    job.run.WordVersion = application.Version();
+    state.SavedGrammarChecked = document.GrammarChecked();
+    state.SavedSpellingChecked = document.SpellingChecked();
+    document.SetGrammarChecked(false);
+    document.SetSpellingChecked(false);
+  });
+  if (!prepared) return;
+  job.reporter.WriteLogHeader(settings, job.run);
+}
+
+void PrintWordDocument(WordBackendState& state) {
+  NotedFailures failures;
+  failures.Clear();
+  failures.NoteIf(!state.WordDocument.has_value());
+  if (state.WordDocument) failures.Note([&] { state.WordDocument->PrintOut(false); });
+  if (failures.Any()) state.job.Fail(u"Errore - Stampa non riuscita");
+}
+
+void CloseWordDocument(WordBackendState& state) {
+  Job& job = state.job;
+  const JobSettings& settings = job.settings;
+  NotedFailures failures;
+  failures.Clear();
+  if (!state.WordDocument) return job.Fail(u"Errore - Chiusura del documento");
+  Document& document = *state.WordDocument;
+
+  failures.Note([&] { document.SetGrammarChecked(state.SavedGrammarChecked); });
+  failures.Note([&] { document.SetSpellingChecked(state.SavedSpellingChecked); });
+
+  if (settings.WordOpen && settings.Visible) {
+    // The document stays with the user.
+    if (settings.WordSave) {
+      failures.Note([&] { document.Save(); });
+      if (failures.Any()) return job.Fail(u"Errore - Salvataggio del documento");
+      HandOverToDesktop(settings.FileOut);
+    } else {
+      HandOverMergedCopy(state);
+    }
+  } else {
+    failures.Note([&] { document.Close(kSaveChanges, kOriginalDocumentFormat); });
+    if (failures.Any()) return job.Fail(u"Errore - Chiusura del documento");
+    failures.Note([&] { state.WordApplication->Quit(); });
+    if (failures.Any()) return job.Fail(u"Errore - Chiusura di word");
+  }
+
+  job.display.RunPendingEvents();
+
+  state.CurrentRange.reset();
+  state.CurrentParagraph.reset();
+  state.WordDocument.reset();
+  state.WordApplication.reset();
+  job.reporter.WriteLogFooter(job.run);
+}
+
+}  // namespace ormi::word

@@ -1,0 +1,88 @@
+#include "word/word_substitution.h"
+
+#include <array>
+
+#include "platform/text.h"
+#include "template/lookup.h"
+#include "template/reference.h"
+#include "template/render.h"
+
+namespace ormi::word {
+namespace {
+
+constexpr std::array<std::u16string_view, 4> kMissingValueMarkers = {
+    u"<FEHLENDE-NUMMER ", u"<FEHLENDER-TEXT ", u"<NUMERO-MANCANTE ", u"<TESTO-MANCANTE "};
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+std::vector<std::u16string> SplitReplacement(std::u16string_view value) {
+  std::vector<std::u16string> chunks;
+  std::u16string_view rest = value;
+  while (rest.size() > kMaxReplacementLength) {
+    // A character outside the basic plane is never cut in two.
+    std::size_t length = kChunkLength;
+    if (IsHighSurrogate(rest[length - 1])) --length;
+    std::u16string chunk(rest.substr(0, length));
+    chunk += kContinuationPlaceholder;
+    chunks.push_back(std::move(chunk));
+    rest.remove_prefix(length);
+  }
+  chunks.emplace_back(rest);
+  return chunks;
+}
+
+bool ContainsMissingValueMarker(std::u16string_view text) {
+  const std::u16string upper = ToUpper(text);
+  for (std::u16string_view marker : kMissingValueMarkers) {
+    if (upper.find(marker) != std::u16string::npos) return true;
+  }
+  return false;
+}
+
+bool ReplaceInRange(WordBackendState& state, std::u16string_view find_text,
+                    std::u16string_view value) {
+  std::u16string_view find = find_text;
+  for (const std::u16string& chunk : SplitReplacement(value)) {
+    // Find.Execute narrows CurrentRange to the inserted chunk, so the next
+    // find meets the placeholder at its end.
+    if (!state.CurrentRange->FindExecute(find, chunk)) return false;
+    if (ContainsMissingValueMarker(chunk)) state.CurrentRange->SetHighlightColorIndex(kHighlightYellow);
+    find = kContinuationPlaceholder;
+  }
+  return true;
+}
+
+void SubstituteWordReferences(WordBackendState& state) {
+  Job& job = state.job;
+  if (job.blocks.InFalseBlock()) {
+    state.CurrentRange->Delete();
+    return;
+  }
+  std::size_t from = 0;
+  for (int handled = 0; handled < kMaxReferencesPerParagraph; ++handled) {
+    const std::u16string text = state.CurrentRange->Text();
+    const std::optional<ReferenceSpan> reference = NextReference(text, from);
+    if (!reference) return;
+    const std::u16string name = text.substr(reference->NameStart(), reference->NameLength());
+    const std::u16string written = u"&" + name + u"&";
+    const Lookup lookup = FindVariable(job.variables, name);
+    bool replaced = false;
+    if (lookup.entry == 0) {
+      replaced = state.CurrentRange->FindExecute(written, name);
+      if (replaced) ++job.run.UnresolvedCount;
+    } else {
+      state.FormattedValue = RenderValue(job.variables[lookup.entry], name);
+      replaced = ReplaceInRange(state, written, state.FormattedValue);
+      if (replaced) ++job.run.ResolvedCount;
+    }
+    state.CurrentRange = state.CurrentParagraph->GetRange();
+    // A find that met nothing, or a value that brings its own reference back,
+    // would find the same reference for ever: the rest of the paragraph
+    // stays as it is.
+    if (!replaced || state.CurrentRange->Text() == text) return;
+  }
+}
+
+}  // namespace ormi::word

@@ -1,0 +1,114 @@
+#include "word/word_walk.h"
+
+#include "platform/text.h"
+#include "template/directive.h"
+#include "word/word_directive_host.h"
+#include "word/word_substitution.h"
+#include "word/word_table_rows.h"
+
+namespace ormi::word {
+namespace {
+
+enum class Selecting { kYes, kNo };
+
+void VisitParagraph(WordBackendState& state, const Paragraph& paragraph, Selecting selecting) {
+  state.CurrentParagraph = paragraph;
+  state.CurrentRange = paragraph.GetRange();
+  if (selecting == Selecting::kYes && state.job.settings.Update) state.CurrentRange->Select();
+  ProcessWordParagraph(state);
+}
+
+void VisitStory(WordBackendState& state, ParagraphCursor paragraphs) {
+  while (std::optional<Paragraph> paragraph = paragraphs.Next()) {
+    VisitParagraph(state, *paragraph, Selecting::kYes);
+  }
+}
+
+// Headers and footers are never selected, and are left alone once a
+// directive has failed.
+void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
+  while (std::optional<Paragraph> paragraph = paragraphs.Next()) {
+    if (!state.job.run.CurrentMessage.empty()) return;
+    VisitParagraph(state, *paragraph, Selecting::kNo);
+  }
+}
+
+// Plain text in a dropped branch goes; in a table the whole table goes.
+void RemoveIfInFalseBlock(WordBackendState& state) {
+  if (!state.job.blocks.InFalseBlock()) return;
+  Range& range = *state.CurrentRange;
+  if (range.Information(kWithInTable)) {
+    range.Tables(1).Delete();
+  } else {
+    range.Delete();
+  }
+}
+
+}  // namespace
+
+std::u16string_view WithoutParagraphMark(std::u16string_view text) {
+  if (text.ends_with(u"\r\a")) return text.substr(0, text.size() - 2);
+  if (text.ends_with(u'\r')) return text.substr(0, text.size() - 1);
+  return text;
+}
+
+void WalkWordDocument(WordBackendState& state) {
+  Job& job = state.job;
+  Application& application = *state.WordApplication;
+  Document& document = *state.WordDocument;
+
+  job.StartWalk();
+  application.SetScreenUpdating(job.settings.Update);
+
+  VisitStory(state, document.Paragraphs());
+
+  for (int i = 1; i <= document.ShapeCount(); ++i) {
+    const Shape shape = document.Shapes(i);
+    if (shape.Type() == kShapeTextBox) VisitStory(state, shape.TextFrameTextRange().Paragraphs());
+  }
+
+  const int sections = document.SectionCount();
+  for (int i = 1; i <= sections; ++i) {
+    const Section section = document.Sections(i);
+    VisitHeaderOrFooter(state, section.HeaderRange(kHeaderFooterPrimary).Paragraphs());
+    VisitHeaderOrFooter(state, section.FooterRange(kHeaderFooterPrimary).Paragraphs());
+  }
+
+  if (!job.run.CurrentMessage.empty()) return;
+
+  Selection& selection = application.GetSelection();
+  selection.WholeStory();
+  selection.SetFontColorIndex(kColorAutomatic);
+  selection.MoveUp(kUnitLine, 1);
+  application.SetScreenUpdating(true);
+}
+
+void ProcessWordParagraph(WordBackendState& state) {
+  const std::u16string text = state.CurrentRange->Text();
+  const std::size_t first = text.find(u'&');
+  const bool opens_reference =
+      first != std::u16string::npos && (first + 1 == text.size() || text[first + 1] != u' ');
+
+  if (opens_reference) {
+    if (first + 1 < text.size() && text[first + 1] == u'&') {
+      WordDirectiveHost host(state);
+      DispatchDirective(state.job, host, WithoutParagraphMark(text));
+      return;
+    }
+    if (text.find(u'&', first + 2) != std::u16string::npos) {
+      // A CNT paragraph outside a table is no template row: its references
+      // are replaced like any other.
+      if (ToUpper(text).find(u"CNT") != std::u16string::npos &&
+          state.CurrentRange->Information(kWithInTable)) {
+        ExpandWordTableRows(state);
+      } else {
+        SubstituteWordReferences(state);
+      }
+      return;
+    }
+    // An opening '&' without a closing one is plain text.
+  }
+  RemoveIfInFalseBlock(state);
+}
+
+}  // namespace ormi::word
