@@ -36,7 +36,8 @@ void OpenWordDocument(WordBackendState& state) {
 
   settings.FileIn = Trim(settings.FileIn);
   if (settings.FileIn.empty()) return job.Fail(u"Errore - Manca il nome del file di Input");
-  if (!job.files.FileExists(settings.FileIn)) return job.Fail(u"Errore - File di Input inesistente");
+  if (!job.files.FileExists(settings.FileIn))
+    return job.Fail(u"Errore - File di Input inesistente");
   settings.FileOut = Trim(settings.FileOut);
   if (settings.FileOut.empty()) return job.Fail(u"Errore - Manca il nome del file di Output");
 

@@ -48,7 +48,8 @@ bool ReplaceInRange(WordBackendState& state, std::u16string_view find_text,
     // Find.Execute narrows CurrentRange to the inserted chunk, so the next
     // find meets the placeholder at its end.
     if (!state.CurrentRange->FindExecute(find, chunk)) return false;
-    if (ContainsMissingValueMarker(chunk)) state.CurrentRange->SetHighlightColorIndex(kHighlightYellow);
+    if (ContainsMissingValueMarker(chunk))
+      state.CurrentRange->SetHighlightColorIndex(kHighlightYellow);
     find = kContinuationPlaceholder;
   }
   return true;

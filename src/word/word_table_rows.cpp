@@ -77,8 +77,10 @@ void ExpandWordTableRows(WordBackendState& state) {
   for (int r = 0; r < rows; ++r) {
     for (const TemplateColumn& column : columns) {
       state.FormattedValue = TemplateCellText(job.variables, column, r);
-      selection.Tables(1).GetCell(template_row + r, column.ColumnNumber).GetRange().SetText(
-          state.FormattedValue);
+      selection.Tables(1)
+          .GetCell(template_row + r, column.ColumnNumber)
+          .GetRange()
+          .SetText(state.FormattedValue);
     }
   }
 

@@ -1,0 +1,84 @@
+#include "word/word_substitution.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ormi::word {
+namespace {
+
+std::u16string Letters(std::size_t count, char16_t letter = u'a') {
+  return std::u16string(count, letter);
+}
+
+TEST(SplitReplacementTest, ChunksOfAtMost254JoinedByThePlaceholder) {
+  struct {
+    std::size_t length;
+    std::vector<std::size_t> chunk_lengths;  // without the placeholder
+  } cases[] = {
+      {0, {0}},          {254, {254}},         {255, {250, 5}},
+      {504, {250, 254}}, {505, {250, 250, 5}}, {600, {250, 250, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::u16string value;
+    for (std::size_t i = 0; i < c.length; ++i) value.push_back(u'a' + i % 26);
+    const std::vector<std::u16string> chunks = SplitReplacement(value);
+    ASSERT_EQ(chunks.size(), c.chunk_lengths.size());
+    std::u16string joined;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      const bool last = i + 1 == chunks.size();
+      EXPECT_LE(chunks[i].size(), kMaxReplacementLength);
+      EXPECT_EQ(chunks[i].size(),
+                c.chunk_lengths[i] + (last ? 0 : kContinuationPlaceholder.size()));
+      EXPECT_EQ(chunks[i].ends_with(kContinuationPlaceholder), !last);
+      joined += last ? chunks[i] : chunks[i].substr(0, c.chunk_lengths[i]);
+    }
+    EXPECT_EQ(joined, value);
+  }
+}
+
+TEST(SplitReplacementTest, PlaceholderIsAmpersandDollarPoundAmpersand) {
+  EXPECT_EQ(kContinuationPlaceholder, std::u16string_view(u"&$\u00A3&"));
+}
+
+TEST(SplitReplacementTest, NeverCutsACharacterOutsideTheBasicPlane) {
+  // U+1F600 as a surrogate pair straddling the 250th position.
+  const std::u16string value = Letters(249) + u"\U0001F600" + Letters(100, u'b');
+  const std::vector<std::u16string> chunks = SplitReplacement(value);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0], Letters(249) + std::u16string(kContinuationPlaceholder));
+  EXPECT_EQ(chunks[1], u"\U0001F600" + Letters(100, u'b'));
+}
+
+TEST(MissingValueMarkerTest, FoundInAnyLetterCaseWithItsBlank) {
+  struct {
+    std::u16string_view text;
+    bool expected;
+  } cases[] = {
+      {u"<TESTO-MANCANTE x", true},
+      {u"prima <testo-mancante dopo", true},
+      {u"<Numero-Mancante ", true},
+      {u"<FEHLENDER-TEXT ", true},
+      {u"<fehlende-nummer ", true},
+      {u"<TESTO-MANCANTE", false},  // the marker ends in a blank
+      {u"TESTO-MANCANTE ", false},
+      {u"<TESTO-MANC", false},
+      {u"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    EXPECT_EQ(ContainsMissingValueMarker(c.text), c.expected);
+  }
+}
+
+TEST(MissingValueMarkerTest, MarkerStraddlingTwoChunksIsInNeither) {
+  const std::u16string value = Letters(240) + u"<TESTO-MANCANTE " + Letters(100);
+  const std::vector<std::u16string> chunks = SplitReplacement(value);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_FALSE(ContainsMissingValueMarker(chunks[0]));
+  EXPECT_FALSE(ContainsMissingValueMarker(chunks[1]));
+}
+
+}  // namespace
+}  // namespace ormi::word
