@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# Printing tests print for real on a PDF printer.
+[ "$(id -u)" = 0 ] && bash scripts/start-printer.sh
 echo "== tests"
 (cd "${ORMI_BUILD_DIR:-build}" && ctest --output-on-failure -j"$jobs" --timeout 900)
 [ "${ORMI_QUICK:-0}" = 1 ] && exit 0
