@@ -12,10 +12,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -154,6 +156,16 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The office's own temporary files go into the run's folder too, so that
+  // they go with it even when the office has to be ended by force.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.emplace_back(*variable);
+  }
+  environment.push_back("TMPDIR=" + office->temp_dir_);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   InstallExitHooks();
   pid_t parent = getpid();
@@ -172,7 +184,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
       dup2(null_fd, 2);
       if (null_fd > 2) close(null_fd);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   setpgid(pid, pid);
@@ -227,6 +239,34 @@ void OfficeProcess::LeaveRunning() {
   left_running_ = true;
   pid_t expected = pid_;
   g_office_group.compare_exchange_strong(expected, 0);
+}
+
+struct OfficeWatchdog::State {
+  std::mutex mutex;
+  std::condition_variable cancelled_signal;
+  bool cancelled = false;
+  std::thread thread;
+};
+
+OfficeWatchdog::OfficeWatchdog(pid_t office, std::chrono::milliseconds timeout)
+    : state_(std::make_shared<State>()) {
+  if (office <= 0) return;
+  std::shared_ptr<State> state = state_;
+  state_->thread = std::thread([state, office, timeout] {
+    std::unique_lock<std::mutex> lock(state->mutex);
+    if (!state->cancelled_signal.wait_for(lock, timeout, [&] { return state->cancelled; })) {
+      kill(-office, SIGKILL);
+    }
+  });
+}
+
+OfficeWatchdog::~OfficeWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->cancelled = true;
+  }
+  state_->cancelled_signal.notify_all();
+  if (state_->thread.joinable()) state_->thread.join();
 }
 
 bool DisplayAvailable() {

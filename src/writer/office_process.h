@@ -65,6 +65,21 @@ class OfficeProcess {
   std::string pipe_name_;
 };
 
+// Ends the office's process group by force when the owner has not been
+// destroyed within `timeout`: calls into an office that hangs would otherwise
+// never return. The process is not reaped here; its OfficeProcess does that.
+class OfficeWatchdog {
+ public:
+  OfficeWatchdog(pid_t office, std::chrono::milliseconds timeout);
+  ~OfficeWatchdog();
+  OfficeWatchdog(const OfficeWatchdog&) = delete;
+  OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 // True when a window system display can be reached by a program started now.
 bool DisplayAvailable();
 

@@ -2,6 +2,8 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -47,6 +49,11 @@ UnoText UnoDocument::StandardHeaderText() const {
   Reference<css::text::XText> header(standard->getPropertyValue("HeaderText"), UNO_QUERY);
   if (!header.is()) throw css::lang::IllegalArgumentException();
   return UnoText(header);
+}
+
+int UnoDocument::DrawObjectCount() const {
+  Reference<css::drawing::XDrawPageSupplier> supplier(document_, UNO_QUERY_THROW);
+  return supplier->getDrawPage()->getCount();
 }
 
 UnoViewCursor UnoDocument::ViewCursor() const {

@@ -44,6 +44,8 @@ class UnoDocument {
   // The header text of the page style "Standard"; throws when the style or
   // its header is missing.
   UnoText StandardHeaderText() const;
+  // The number of drawing objects (frames, pictures, shapes) of the document.
+  int DrawObjectCount() const;
   UnoViewCursor ViewCursor() const;
   css::uno::Reference<css::frame::XFrame> Frame() const;
   // Saves in place, in the document's own format.

@@ -77,6 +77,7 @@ UnoOffice::~UnoOffice() {
 
 bool UnoOffice::Terminate() {
   bool terminated = false;
+  OfficeWatchdog watchdog(Pid(), std::chrono::seconds(15));
   try {
     terminated = desktop_.is() && desktop_->terminate();
   } catch (const css::lang::DisposedException&) {

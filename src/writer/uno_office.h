@@ -31,6 +31,7 @@ class UnoOffice {
   // Asks the office to end and waits for it; an office that does not end in
   // time is ended by force. False when the office refused to terminate.
   bool Terminate();
+  pid_t Pid() const { return process_ ? process_->Pid() : -1; }
   // The office keeps running after ORMI ends, for the user.
   void LeaveRunning();
 

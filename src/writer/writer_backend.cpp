@@ -12,6 +12,10 @@ namespace {
 class WriterBackend : public Backend {
  public:
   explicit WriterBackend(Job& job) : session_(job) {}
+  // After a failed step the office still holds the document: it is closed
+  // unsaved and the office asked to end, so that no lock or temporary file
+  // stays behind; an office that does not end in time is ended by force.
+  ~WriterBackend() override { EndOfficeAfterFailure(session_); }
 
   void Open() override {
     Guard([this] { OpenWriterDocument(session_); });

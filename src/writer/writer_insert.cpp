@@ -1,12 +1,21 @@
 // Directive paragraphs in Writer, and the Writer side of "&&INSERT": the file
 // is loaded hidden in the run's office, its whole content copied through the
-// office's clipboard and pasted over the directive paragraph.
+// office's clipboard and pasted in place of the directive paragraph's text.
 #include "template/directive.h"
 #include "writer/uno_url.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
 namespace {
+
+// A document whose body is one empty paragraph, with no frame or picture.
+bool IsEmpty(const UnoDocument& document) {
+  if (document.DrawObjectCount() != 0) return false;
+  UnoTextEnumeration elements = document.BodyText().Enumerate();
+  if (!elements.HasMoreElements()) return true;
+  UnoTextElement first = elements.NextElement();
+  return !elements.HasMoreElements() && first.IsParagraph() && first.GetString().empty();
+}
 
 class WriterDirectiveHost : public DirectiveHost {
  public:
@@ -20,41 +29,43 @@ class WriterDirectiveHost : public DirectiveHost {
     std::optional<std::u16string> url = FileUrlFromPath(path);
     if (!url || !session_.job.files.FileExists(path)) return false;
     UnoDocument inserted;
-    bool pasted = false;
+    bool done = false;
     try {
+      const std::u16string directive = paragraph_.GetString();
       inserted =
           UnoDocument::Load(session_.office->Desktop(), *url,
                             MakePropertyList({MakePropertyValue("Hidden", css::uno::Any(true))}));
-      const auto& helper = session_.office->DispatchHelper();
-      auto source = inserted.Frame();
-      pasted = ExecuteDispatch(helper, source, ".uno:SelectAll") &&
+      if (IsEmpty(inserted)) {
+        // Nothing to paste (and a copy of nothing would leave the clipboard
+        // as it was): the directive paragraph just goes.
+        session_.dispose_current = true;
+        done = true;
+      } else {
+        const auto& helper = session_.office->DispatchHelper();
+        auto source = inserted.Frame();
+        done = ExecuteDispatch(helper, source, ".uno:SelectAll") &&
                ExecuteDispatch(helper, source, ".uno:SelectAll") &&
                ExecuteDispatch(helper, source, ".uno:Copy");
-      if (pasted) {
-        // The content takes the directive paragraph's place: the paste
-        // replaces the paragraph's text, selected by the view cursor.
-        session_.view_cursor.GotoRange(paragraph_.Start(), false);
-        session_.view_cursor.GotoRange(paragraph_.End(), true);
-        pasted = ExecuteDispatch(helper, session_.document.Frame(), ".uno:Paste");
+        if (done) {
+          // The content takes the directive paragraph's place: the paste
+          // replaces the paragraph's text, selected by the view cursor. The
+          // paragraph itself then holds pasted content and stays.
+          session_.view_cursor.GotoRange(paragraph_.Start(), false);
+          session_.view_cursor.GotoRange(paragraph_.End(), true);
+          done = ExecuteDispatch(helper, session_.document.Frame(), ".uno:Paste") &&
+                 paragraph_.GetString() != directive;
+        }
       }
     } catch (...) {
-      pasted = false;
+      done = false;
     }
     try {
       if (inserted.IsValid()) inserted.Close(true);
     } catch (...) {
-      pasted = false;
+      done = false;
     }
-    if (!pasted) return false;
-    session_.job.run.RepeatWalk = true;
-    // The paragraph now holds the first pasted paragraph; it goes only when
-    // the paste left the directive text in place (an empty file).
-    try {
-      std::u16string text = paragraph_.GetString();
-      if (text.compare(0, 4, u"&&IN") == 0) session_.dispose_current = true;
-    } catch (...) {
-    }
-    return true;
+    if (done) session_.job.run.RepeatWalk = true;
+    return done;
   }
 
  private:

@@ -88,8 +88,11 @@ void CloseWriterDocument(WriterSession& session) {
     }
     if (failed) return job.Fail(u"Errore - Chiusura del documento");
     session.current_element.Release();
+    session.view_cursor = UnoViewCursor();
     session.document.Release();
-    if (!session.office->Terminate()) return job.Fail(u"Errore - Chiusura di Write");
+    bool terminated = session.office->Terminate();
+    session.office.reset();
+    if (!terminated) return job.Fail(u"Errore - Chiusura di Write");
   } else {
     if (job.settings.WordSave) {
       try {
@@ -99,10 +102,27 @@ void CloseWriterDocument(WriterSession& session) {
       }
     }
     session.office->LeaveRunning();
+    session.view_cursor = UnoViewCursor();
+    session.document.Release();
+    session.office.reset();
   }
   session.current_element.Release();
   session.document.Release();
   job.reporter.WriteLogFooter(job.run);
+}
+
+void EndOfficeAfterFailure(WriterSession& session) {
+  if (!session.office) return;
+  session.current_element.Release();
+  session.view_cursor = UnoViewCursor();
+  try {
+    OfficeWatchdog watchdog(session.office->Pid(), std::chrono::seconds(15));
+    if (session.document.IsValid()) session.document.Close(true);
+  } catch (...) {
+  }
+  session.document.Release();
+  session.office->Terminate();
+  session.office.reset();
 }
 
 }  // namespace ormi

@@ -34,6 +34,9 @@ struct WriterSession {
 void OpenWriterDocument(WriterSession& session);
 void PrintWriterDocument(WriterSession& session);
 void CloseWriterDocument(WriterSession& session);
+// Closes the document unsaved and ends the office, unless the close step gave
+// the office to the user or already ended it.
+void EndOfficeAfterFailure(WriterSession& session);
 
 // One pass over the document (writer_walk.cpp).
 void WalkWriterDocument(WriterSession& session);

@@ -16,7 +16,7 @@ from odf import teletype, text as odftext
 from odf.draw import Frame, TextBox
 from odf.opendocument import OpenDocumentText, load
 from odf.style import (Footer, Header, MasterPage, PageLayout, PageLayoutProperties,
-                       Style, TableColumnProperties, TextProperties)
+                       Style, TableCellProperties, TableColumnProperties, TextProperties)
 from odf.table import Table, TableCell, TableColumn, TableRow
 
 from odf.namespaces import TABLENS, TEXTNS
@@ -150,15 +150,22 @@ class Template:
             self.doc.text.addElement(self._paragraph(line))
         return self
 
-    def table(self, rows, name=None):
+    def table(self, rows, name=None, background=None):
+        """A table of rows of cells; a cell is a text or a list of paragraph
+        texts. `background` colours every cell."""
         self.tables += 1
         table = Table(name=name or f"Tabella{self.tables}")
+        cell_style = None
+        if background:
+            cell_style = Style(name=f"Cella{self.tables}", family="table-cell")
+            cell_style.addElement(TableCellProperties(backgroundcolor=background))
+            self.doc.automaticstyles.addElement(cell_style)
         width = max(len(r) for r in rows)
         table.addElement(TableColumn(numbercolumnsrepeated=width))
         for row in rows:
             tr = TableRow()
             for cell in row:
-                tc = TableCell()
+                tc = TableCell(stylename=cell_style) if cell_style else TableCell()
                 for line in (cell if isinstance(cell, list) else [cell]):
                     tc.addElement(self._paragraph(line))
                 tr.addElement(tc)
@@ -217,6 +224,21 @@ class Result:
         for tr in table.getElementsByType(TableRow):
             rows.append(["\n".join(_texts(tc)) for tc in tr.getElementsByType(TableCell)])
         return rows
+
+    def cell_backgrounds(self, name):
+        """The background colour of each cell of the named table, by row
+        (None where the cell's style sets none)."""
+        colours = {}
+        for style in self.doc.automaticstyles.getElementsByType(Style):
+            for props in style.getElementsByType(TableCellProperties):
+                colour = props.getAttribute("backgroundcolor")
+                if colour:
+                    colours[style.getAttribute("name")] = colour
+        for table in self.doc.text.getElementsByType(Table):
+            if table.getAttribute("name") == name:
+                return [[colours.get(tc.getAttribute("stylename")) for tc in
+                         tr.getElementsByType(TableCell)] for tr in table.getElementsByType(TableRow)]
+        return None
 
     def header(self):
         texts = []
