@@ -122,28 +122,47 @@ TEST(StoriesTest, CorpusDocumentsRoundTrip) {
     {
       Application app;
       Document doc = app.Open(U(copy));
-      ParagraphCursor cursor = doc.Paragraphs();
-      while (std::optional<Paragraph> p = cursor.Next()) {
-        p->GetRange().Text();
-        ++paragraphs;
-      }
+      // Edits everywhere: a replacement across whatever runs hold the text,
+      // highlighted, and every seventh paragraph deleted.
+      auto edit = [&](ParagraphCursor cursor, bool count) {
+        int n = 0;
+        while (std::optional<Paragraph> p = cursor.Next()) {
+          Range r = p->GetRange();
+          std::u16string text = r.Text();
+          if (++n % 7 == 0) {
+            r.Delete();
+            continue;
+          }
+          if (count) ++paragraphs;
+          if (text.size() > 6 && text.substr(1, 4).find_first_of(u"\t\v\r\a\f") == std::u16string::npos) {
+            ASSERT_TRUE(r.FindExecute(text.substr(1, 4), u"[ok]"));
+            r.SetHighlightColorIndex(kHighlightYellow);
+          }
+        }
+      };
+      edit(doc.Paragraphs(), true);
       for (int i = 1; i <= doc.ShapeCount(); ++i) {
-        if (doc.Shapes(i).Type() == kShapeTextBox) doc.Shapes(i).TextFrameTextRange().Text();
+        if (doc.Shapes(i).Type() == kShapeTextBox) edit(doc.Shapes(i).TextFrameTextRange().Paragraphs(), false);
       }
       for (int i = 1; i <= doc.SectionCount(); ++i) {
-        doc.Sections(i).HeaderRange(1).Text();
-        doc.Sections(i).FooterRange(1).Text();
+        edit(doc.Sections(i).HeaderRange(1).Paragraphs(), false);
+        edit(doc.Sections(i).FooterRange(1).Paragraphs(), false);
       }
       app.GetSelection().WholeStory();
       app.GetSelection().SetFontColorIndex(kColorAutomatic);
       doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    if (const char* keep = std::getenv("ORMI_ENGINE_KEEP_OUTPUT")) {
+      std::filesystem::copy_file(copy, std::filesystem::path(keep) / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
     }
     Application again;
     Document doc = again.Open(U(copy));
     std::size_t after = 0;
     ParagraphCursor cursor = doc.Paragraphs();
     while (cursor.Next()) ++after;
-    EXPECT_EQ(after, paragraphs);
+    // Paragraphs that carry section breaks or end a cell stay, emptied.
+    EXPECT_GE(after, paragraphs);
   }
   EXPECT_GT(seen, 0);
 }
