@@ -1,0 +1,234 @@
+"""Running the real ormi binary on a job file, for the end-to-end tests.
+
+A job file is written the way the calling application writes it: Windows-1252,
+CR LF line ends, fixed columns (name in columns 1-16, row number in 17-20, type
+letter in 21, value from column 22). The run's exit status, standard error and
+processing log come back in a RunResult.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
+
+import docx
+from docx.oxml.ns import qn
+
+BINARY = os.environ.get("ORMI_BINARY", "")
+SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
+                            os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+CORPUS_DIR = "/work/shared/corpus"
+
+
+def job_line(name, value="", row="", type_letter=""):
+    """One fixed-column line of a job parameter file."""
+    return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
+
+
+@dataclass
+class Variable:
+    name: str
+    value: str
+    type_letter: str = "C"
+    row: str = ""
+
+
+@dataclass
+class RunResult:
+    status: int
+    stderr: str
+    log: str
+    output: str
+
+    @property
+    def log_lines(self):
+        return self.log.split("\r\n")
+
+    def counter(self, label):
+        """The number after a footer label such as "Risolte:"."""
+        values = re.findall(re.escape(label) + r"\s*(-?\d+)", self.log)
+        return int(values[-1]) if values else None
+
+    def messages(self):
+        """The log lines that carry an error message."""
+        return [line for line in self.log_lines if line.startswith("Errore - ")]
+
+
+@dataclass
+class Job:
+    folder: str
+    file_in: str = ""
+    file_out: str = ""
+    variables: list = field(default_factory=list)
+    tables: list = field(default_factory=list)
+    flags: list = field(default_factory=list)  # keywords such as "&VISIBILE"
+    log: bool = True
+
+    def text(self):
+        lines = [job_line("&IDENT", "prova e2e")]
+        lines.append(job_line("&FILEIN", self.file_in))
+        lines.append(job_line("&FILEOUT", self.file_out))
+        if self.log:
+            lines.append(job_line("&FILELOG", self.log_path))
+        for flag in self.flags:
+            lines.append(job_line(flag))
+        for name in self.tables:
+            lines.append(job_line(name, row="ZZZZ"))
+        for v in self.variables:
+            lines.append(job_line(v.name, v.value, v.row, v.type_letter))
+        return "\r\n".join(lines) + "\r\n"
+
+    @property
+    def log_path(self):
+        return os.path.join(self.folder, "ormi.log")
+
+    @property
+    def job_path(self):
+        return os.path.join(self.folder, "job.txt")
+
+    def run(self, editor="WORD", env=None, timeout=300):
+        with open(self.job_path, "wb") as f:
+            f.write(self.text().encode("cp1252"))
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+        environment = dict(os.environ)
+        environment.pop("DISPLAY", None)  # no window: messages go to standard error
+        environment.pop("WAYLAND_DISPLAY", None)
+        if env:
+            environment.update(env)
+        completed = subprocess.run([BINARY, self.job_path, "#" + editor], capture_output=True,
+                                   env=environment, timeout=timeout)
+        log = ""
+        if os.path.exists(self.log_path):
+            with open(self.log_path, "rb") as f:
+                log = f.read().decode("cp1252")
+        return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log,
+                         self.file_out)
+
+
+def merge(folder, template, variables, **options):
+    """Writes `template` (a python-docx Document or a path) to the folder and
+    merges it into out.docx."""
+    template_path = os.path.join(folder, "template.docx")
+    if isinstance(template, str):
+        if os.path.abspath(template) != template_path:
+            shutil.copyfile(template, template_path)
+    else:
+        template.save(template_path)
+    job = Job(folder, template_path, os.path.join(folder, "out.docx"), list(variables), **options)
+    return job.run()
+
+
+def add_runs(paragraph, *pieces):
+    """Writes a paragraph as several runs, so that references are split."""
+    for piece in pieces:
+        paragraph.add_run(piece)
+    return paragraph
+
+
+def body_texts(document):
+    """The text of every paragraph of the body outside tables."""
+    return [p.text for p in document.paragraphs]
+
+
+def table_texts(table):
+    return [[cell.text for cell in row.cells] for row in table.rows]
+
+
+def text_box_texts(document_or_part_element):
+    """The paragraph texts of every text box (DrawingML and VML) in an element."""
+    texts = []
+    for box in document_or_part_element.iter(qn("w:txbxContent")):
+        for p in box.iter(qn("w:p")):
+            texts.append("".join(t.text or "" for t in p.iter(qn("w:t"))))
+    return texts
+
+
+def all_text(path):
+    """Every w:t text of every XML part of a .docx, joined: what a reader sees."""
+    import zipfile
+    chunks = []
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.startswith("word/") and name.endswith(".xml"):
+                chunks.append(z.read(name).decode("utf-8", "replace"))
+    return "\n".join(chunks)
+
+
+def libreoffice_text(path, folder):
+    """The document converted to plain text by LibreOffice, in its own profile."""
+    profile = tempfile.mkdtemp(prefix="lo-profile-", dir=folder)
+    out_dir = os.path.join(folder, "lo-out")
+    os.makedirs(out_dir, exist_ok=True)
+    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless",
+                    "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out_dir, path],
+                   capture_output=True, timeout=300, check=False)
+    target = os.path.join(out_dir, os.path.splitext(os.path.basename(path))[0] + ".txt")
+    if not os.path.exists(target):
+        return None
+    with open(target, "rb") as f:
+        return f.read().decode("utf-8-sig", "replace")
+
+
+def new_document():
+    return docx.Document()
+
+
+def open_document(path):
+    return docx.Document(path)
+
+
+def rewrite_docx(source, target, edits):
+    """Copies a .docx, passing the named parts through edit functions
+    (text -> text); every other part is copied byte for byte."""
+    import zipfile
+    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w") as zout:
+        for info in zin.infolist():
+            data = zin.read(info.filename)
+            if info.filename in edits:
+                data = edits[info.filename](data.decode("utf-8")).encode("utf-8")
+            zout.writestr(info, data)
+
+
+def docx_parts(path):
+    import zipfile
+    with zipfile.ZipFile(path) as z:
+        return {name: z.read(name) for name in z.namelist()}
+
+
+def tiny_png(width=4, height=3, rgb=(200, 30, 30)):
+    """A small valid PNG, built without any imaging library."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def highlighted_text(paragraph):
+    """The text of the runs of a paragraph that carry a yellow highlight, and
+    of those that do not."""
+    from docx.enum.text import WD_COLOR_INDEX
+    marked, plain = "", ""
+    for run in paragraph.runs:
+        if run.font.highlight_color == WD_COLOR_INDEX.YELLOW:
+            marked += run.text
+        else:
+            plain += run.text
+    return marked, plain
+
+
+def wait_for_file(path, attempts=100):
+    import time
+    for _ in range(attempts):
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            return True
+        time.sleep(0.1)
+    return False
