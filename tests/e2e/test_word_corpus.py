@@ -82,6 +82,8 @@ class WordCorpusTest(unittest.TestCase):
                     self.assertEqual(plain_paragraphs(out), plain_paragraphs(template_doc))
                     outputs.append((name, result.output))
 
+            if not outputs:
+                return
             # One LibreOffice run converts every merged document.
             profile = tempfile.mkdtemp(prefix="lo-profile-", dir=folder)
             converted = os.path.join(folder, "txt")
@@ -94,7 +96,7 @@ class WordCorpusTest(unittest.TestCase):
             import subprocess
             subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless",
                             "--convert-to", "txt:Text (encoded):UTF8", "--outdir", converted]
-                           + links, capture_output=True, timeout=900, check=False)
+                           + links, capture_output=True, timeout=600, check=False)
             for name, _ in outputs:
                 with self.subTest("libreoffice " + name):
                     target = os.path.join(converted, name + ".txt")
