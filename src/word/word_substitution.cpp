@@ -62,8 +62,11 @@ void SubstituteWordReferences(WordBackendState& state) {
     return;
   }
   std::size_t from = 0;
+  std::size_t length_limit = 0;
   for (int handled = 0; handled < kMaxReferencesPerParagraph; ++handled) {
     const std::u16string text = state.CurrentRange->Text();
+    if (handled == 0) length_limit = text.size() + kMaxParagraphGrowth;
+    if (text.size() > length_limit) return;
     const std::optional<ReferenceSpan> reference = NextReference(text, from);
     if (!reference) return;
     const std::u16string name = text.substr(reference->NameStart(), reference->NameLength());
@@ -80,8 +83,8 @@ void SubstituteWordReferences(WordBackendState& state) {
     }
     state.CurrentRange = state.CurrentParagraph->GetRange();
     // A find that met nothing, or a value that brings its own reference back,
-    // would find the same reference for ever: the rest of the paragraph
-    // stays as it is.
+    // would find the same reference for ever: past the bounds, or when a
+    // replacement changed nothing, the rest of the paragraph stays as it is.
     if (!replaced || state.CurrentRange->Text() == text) return;
   }
 }
