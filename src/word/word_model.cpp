@@ -163,8 +163,8 @@ bool Range::FindExecute(std::u16string_view find_text, std::u16string_view repla
 void Range::SetHighlightColorIndex(int index) {
   Guard([&] {
     static const char* const kNames[] = {
-        nullptr,  "black",     "blue",      "cyan",    "green",      "magenta",
-        "red",    "yellow",    "white",     "darkBlue", "darkCyan",  "darkGreen",
+        nullptr,       "black",   "blue",       "cyan",     "green",    "magenta",
+        "red",         "yellow",  "white",      "darkBlue", "darkCyan", "darkGreen",
         "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
     if (index < 0 || index > 16) throw WordError("bad highlight colour index");
     RangeState& s = StateOf(*this);

@@ -16,20 +16,11 @@ constexpr const char* kOfficeDocument =
 constexpr const char* kSettings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 bool IsAncestorOrSelf(pugi::xml_node ancestor, pugi::xml_node node) {
   for (pugi::xml_node up = node; up; up = up.parent()) {
     if (up == ancestor) return true;
   }
   return false;
-}
-
-bool IsStoryRoot(pugi::xml_node node) {
-  return Is(node, "w:body") || Is(node, "w:txbxContent") || Is(node, "w:hdr") ||
-         Is(node, "w:ftr") || Is(node, "w:tc");
 }
 
 // Elements of a row or table reached through content controls and custom XML.
@@ -86,15 +77,6 @@ std::u16string NormalizeInsertText(std::u16string_view text) {
     }
   }
   return out;
-}
-
-const char* HighlightName(int index) {
-  static const char* const kNames[] = {
-      "none",     "black",     "blue",     "cyan",       "green",   "magenta",
-      "red",      "yellow",    "white",    "darkBlue",   "darkCyan", "darkGreen",
-      "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
-  if (index < 0 || index > 16) throw WordError("bad highlight colour index");
-  return kNames[index];
 }
 
 void ClearParagraphContent(pugi::xml_node p) {
@@ -337,8 +319,8 @@ void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
   pugi::xml_node parent = p.parent();
   pugi::xml_node prev = PreviousElement(p);
   pugi::xml_node next = NextElement(p);
-  while (prev && !(Is(prev, "w:p") || Is(prev, "w:tbl") || Is(prev, "w:sdt") ||
-                   Is(prev, "w:customXml"))) {
+  while (prev &&
+         !(Is(prev, "w:p") || Is(prev, "w:tbl") || Is(prev, "w:sdt") || Is(prev, "w:customXml"))) {
     prev = PreviousElement(prev);
   }
   bool last_block = !next || Is(next, "w:sectPr");
@@ -369,7 +351,8 @@ void DocumentState::DeleteTable(Part* part, pugi::xml_node table) {
     prev = PreviousElement(prev);
   }
   bool last_block = !next || Is(next, "w:sectPr");
-  bool need_paragraph = (last_block && !Is(prev, "w:p")) || (Is(prev, "w:tbl") && Is(next, "w:tbl"));
+  bool need_paragraph =
+      (last_block && !Is(prev, "w:p")) || (Is(prev, "w:tbl") && Is(next, "w:tbl"));
   if (need_paragraph) NewParagraphLike(parent, table, {});
   Remove(part, table);
 }
@@ -585,7 +568,8 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
   pugi::xml_node last = first;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     pugi::xml_node p = last.parent().insert_copy_after(first, last);
-    if (pugi::xml_node sect = Child(Child(p, "w:pPr"), "w:sectPr")) sect.parent().remove_child(sect);
+    if (pugi::xml_node sect = Child(Child(p, "w:pPr"), "w:sectPr"))
+      sect.parent().remove_child(sect);
     SetParagraphText(p, lines[i]);
     last = p;
   }
@@ -661,8 +645,8 @@ void DocumentState::WholeStoryColorAuto() {
           color.remove_attribute("w:themeShade");
           color.remove_attribute("w:themeTint");
           SetVal(color, "auto");
-        } else if (!Is(c, "w:rPr") && !Is(c, "w:pPr") && !Is(c, "w:sectPr") &&
-                   !Is(c, "w:tblPr") && !Is(c, "w:trPr") && !Is(c, "w:tcPr")) {
+        } else if (!Is(c, "w:rPr") && !Is(c, "w:pPr") && !Is(c, "w:sectPr") && !Is(c, "w:tblPr") &&
+                   !Is(c, "w:trPr") && !Is(c, "w:tcPr")) {
           Walk(c);
         }
       }
@@ -874,7 +858,8 @@ void DocumentState::Save() {
       pugi::xml_node proof = Child(root, "w:proofState");
       if (!proof) {
         pugi::xml_node zoom = Child(root, "w:zoom");
-        proof = zoom ? root.insert_child_after("w:proofState", zoom) : root.prepend_child("w:proofState");
+        proof = zoom ? root.insert_child_after("w:proofState", zoom)
+                     : root.prepend_child("w:proofState");
       }
       auto set = [&](const char* name, bool clean) {
         pugi::xml_attribute a = proof.attribute(name);

@@ -10,10 +10,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "word/engine/package.h"
 #include "word/word_model.h"
@@ -26,8 +25,8 @@ struct RangeState {
   std::shared_ptr<DocumentState> doc;
   Part* part = nullptr;
   RangeKind kind = RangeKind::kStory;
-  pugi::xml_node node;    // story root, w:p, w:tbl, w:tr, w:tc; kPoint: the parent
-  pugi::xml_node before;  // kPoint: where content goes (null: at the end)
+  pugi::xml_node node;             // story root, w:p, w:tbl, w:tr, w:tc; kPoint: the parent
+  pugi::xml_node before;           // kPoint: where content goes (null: at the end)
   std::size_t start = 0, end = 0;  // kSpan; kShape: start holds the shape type
   // Cursor position: `at` not yet visited, or visited with its subtree.
   pugi::xml_node at;

@@ -44,7 +44,8 @@ TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
   std::string xml = ReadParts(path)["word/document.xml"];
   // The inserted text took the bold run's formatting; only the last chunk is highlighted.
   EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear Rossi </w:t></w:r>"
-                     "<w:r><w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr><w:t xml:space=\"preserve\">SpA</w:t></w:r>"),
+                     "<w:r><w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr><w:t "
+                     "xml:space=\"preserve\">SpA</w:t></w:r>"),
             std::string::npos)
       << xml;
   EXPECT_EQ(xml.find("CLI"), std::string::npos);
@@ -59,7 +60,8 @@ TEST(FindReplaceTest, SubstitutionLoopOverFieldsAndTabs) {
   TempDir dir;
   const std::string body =
       "<w:p><w:r><w:t>&amp;A&amp;</w:t><w:tab/><w:t>&amp;B</w:t></w:r><w:r><w:t>&amp;</w:t></w:r>"
-      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>&amp;X&amp;</w:instrText></w:r>"
+      "<w:r><w:fldChar "
+      "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>&amp;X&amp;</w:instrText></w:r>"
       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
   Application app;
   Document doc = app.Open(U(dir.Write("t.docx", MakeDocx(body))));
@@ -77,8 +79,10 @@ TEST(FindReplaceTest, SubstitutionLoopOverFieldsAndTabs) {
 TEST(FindReplaceTest, SetTextAndBoldAndShadingOnCells) {
   TempDir dir;
   const std::string body =
-      "<w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FF0000\"/></w:tcPr>"
-      "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;CNT&amp;</w:t></w:r></w:p>"
+      "<w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" "
+      "w:fill=\"FF0000\"/></w:tcPr>"
+      "<w:p><w:pPr><w:jc "
+      "w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;CNT&amp;</w:t></w:r></w:p>"
       "<w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
   std::string path = dir.Write("t.docx", MakeDocx(body));
   {
@@ -96,17 +100,21 @@ TEST(FindReplaceTest, SetTextAndBoldAndShadingOnCells) {
     doc.Close(kSaveChanges, kOriginalDocumentFormat);
   }
   std::string xml = ReadParts(path)["word/document.xml"];
-  EXPECT_NE(xml.find("<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b w:val=\"0\"/><w:bCs w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\">42</w:t></w:r></w:p>"),
-            std::string::npos)
+  EXPECT_NE(
+      xml.find("<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:b w:val=\"0\"/><w:bCs "
+               "w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\">42</w:t></w:r></w:p>"),
+      std::string::npos)
       << xml;
-  EXPECT_NE(xml.find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"),
+            std::string::npos);
   EXPECT_EQ(xml.find("second"), std::string::npos);
 }
 
 TEST(FindReplaceTest, WholeStoryAutomaticColour) {
   TempDir dir;
   const std::string body =
-      "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\" w:themeColor=\"accent1\"/></w:rPr><w:t>red</w:t></w:r>"
+      "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\" "
+      "w:themeColor=\"accent1\"/></w:rPr><w:t>red</w:t></w:r>"
       "<w:r><w:t>plain</w:t></w:r></w:p>";
   std::string path = dir.Write("t.docx", MakeDocx(body));
   {

@@ -19,7 +19,8 @@
 namespace ormi::word::engine {
 namespace {
 
-constexpr const char* kRelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr const char* kRelBase =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 Part* RelatedPart(Package& package, Part& source, const std::string& type_tail) {
@@ -53,7 +54,8 @@ void DeclarePrefixes(pugi::xml_node copy, pugi::xml_node source_root, pugi::xml_
   walker.for_each(start);
   copy.traverse(walker);
   std::string ignorable = target_root.attribute("mc:Ignorable").value();
-  std::string source_ignorable = std::string(" ") + source_root.attribute("mc:Ignorable").value() + " ";
+  std::string source_ignorable =
+      std::string(" ") + source_root.attribute("mc:Ignorable").value() + " ";
   bool changed_ignorable = false;
   for (const std::string& prefix : used) {
     if (prefix.empty() || prefix == "xml" || prefix == "xmlns") continue;
@@ -125,8 +127,10 @@ class DocxInserter {
         if (node.type() != pugi::node_element) return true;
         const char* n = node.name();
         if ((std::strcmp(n, "w:sectPr") == 0 && Is(node.parent(), "w:pPr")) ||
-            std::strcmp(n, "w:footnoteReference") == 0 || std::strcmp(n, "w:endnoteReference") == 0 ||
-            std::strcmp(n, "w:commentReference") == 0 || std::strcmp(n, "w:commentRangeStart") == 0 ||
+            std::strcmp(n, "w:footnoteReference") == 0 ||
+            std::strcmp(n, "w:endnoteReference") == 0 ||
+            std::strcmp(n, "w:commentReference") == 0 ||
+            std::strcmp(n, "w:commentRangeStart") == 0 ||
             std::strcmp(n, "w:commentRangeEnd") == 0) {
           doomed->push_back(node);
         }
@@ -278,10 +282,12 @@ class DocxInserter {
     Part* numbering = RelatedPart(doc_.package, *doc_.main, "numbering");
     if (numbering == nullptr) {
       std::string name = "word/numbering.xml";
-      for (int n = 2; doc_.package.HasName(name); ++n) name = "word/numbering" + std::to_string(n) + ".xml";
+      for (int n = 2; doc_.package.HasName(name); ++n)
+        name = "word/numbering" + std::to_string(n) + ".xml";
       numbering = &doc_.package.AddXmlPart(
           name,
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:numbering xmlns:w=\"") +
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                      "standalone=\"yes\"?>\r\n<w:numbering xmlns:w=\"") +
               kMainNs + "\"/>",
           "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
       doc_.package.AddRelationship(*doc_.main, std::string(kRelBase) + "numbering",
@@ -316,9 +322,10 @@ class DocxInserter {
         pugi::xml_node last_abstract;
         for (pugi::xml_node a : root.children("w:abstractNum")) last_abstract = a;
         pugi::xml_node first_num = Child(root, "w:num");
-        pugi::xml_node abstract = last_abstract ? root.insert_copy_after(src_abstract, last_abstract)
-                                  : first_num   ? root.insert_copy_before(src_abstract, first_num)
-                                                : root.append_copy(src_abstract);
+        pugi::xml_node abstract = last_abstract
+                                      ? root.insert_copy_after(src_abstract, last_abstract)
+                                  : first_num ? root.insert_copy_before(src_abstract, first_num)
+                                              : root.append_copy(src_abstract);
         abstract.attribute("w:abstractNumId").set_value(next_abstract);
         if (pugi::xml_node nsid = Child(abstract, "w:nsid")) {
           char hex[16];
@@ -328,7 +335,8 @@ class DocxInserter {
         DeclarePrefixes(abstract, src_root, root);
         pugi::xml_node last_num;
         for (pugi::xml_node n : root.children("w:num")) last_num = n;
-        pugi::xml_node num = last_num ? root.insert_copy_after(src_num, last_num) : root.append_copy(src_num);
+        pugi::xml_node num =
+            last_num ? root.insert_copy_after(src_num, last_num) : root.append_copy(src_num);
         num.attribute("w:numId").set_value(next_num);
         SetVal(Child(num, "w:abstractNumId"), std::to_string(next_abstract).c_str());
         DeclarePrefixes(num, src_root, root);
@@ -364,7 +372,8 @@ std::vector<pugi::xml_node> InsertText(const std::string& bytes, pugi::xml_node 
     std::u16string line = text.substr(start, end - start);
     if (!line.empty()) InsertTextElements(p.append_child("w:r"), {}, line);
     out.push_back(p);
-    if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+    if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+      ++end;
     start = end + 1;
   }
   return out;

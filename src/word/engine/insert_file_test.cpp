@@ -28,33 +28,50 @@ std::string Numbering(const std::string& content) {
   return "<?xml version=\"1.0\"?><w:numbering " + kW + ">" + content + "</w:numbering>";
 }
 
-std::string List(int abstract_id, int num_id, const char* format) {
-  return "<w:abstractNum w:abstractNumId=\"" + std::to_string(abstract_id) + "\"><w:nsid w:val=\"1111AAAA\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"" +
-         format + "\"/></w:lvl></w:abstractNum>";
+std::string List(int abstract_id, const char* format) {
+  return "<w:abstractNum w:abstractNumId=\"" + std::to_string(abstract_id) +
+         "\"><w:nsid w:val=\"1111AAAA\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"" + format +
+         "\"/></w:lvl></w:abstractNum>";
 }
 
 // The file to insert: a list item in its own style, an image, a hyperlink.
 std::string Attachment() {
   const std::string body =
-      "<w:p><w:pPr><w:pStyle w:val=\"Item\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
-      "<w:bookmarkStart w:id=\"0\" w:name=\"x\"/><w:r><w:t>first &amp;V&amp;</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
-      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"pic\"/><a:graphic><a:graphicData><pic:pic>"
-      "<pic:blipFill><a:blip r:embed=\"rId7\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Item\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+      "w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:bookmarkStart w:id=\"0\" w:name=\"x\"/><w:r><w:t>first "
+      "&amp;V&amp;</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" "
+      "name=\"pic\"/><a:graphic><a:graphicData><pic:pic>"
+      "<pic:blipFill><a:blip "
+      "r:embed=\"rId7\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></"
+      "w:drawing></w:r>"
       "<w:hyperlink r:id=\"rId8\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>"
       "<w:sectPr><w:pgSz w:w=\"5\"/></w:sectPr>";
   return ZipParts(
-      {{"[Content_Types].xml", ContentTypes("<Default Extension=\"png\" ContentType=\"image/png\"/>")},
+      {{"[Content_Types].xml",
+        ContentTypes("<Default Extension=\"png\" ContentType=\"image/png\"/>")},
        {"_rels/.rels", RootRels()},
        {"word/document.xml", DocumentXml(body)},
        {"word/_rels/document.xml.rels",
-        Rels("<Relationship Id=\"rId1\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/>"
-             "<Relationship Id=\"rId2\" Type=\"" + kRel + "numbering\" Target=\"numbering.xml\"/>"
-             "<Relationship Id=\"rId7\" Type=\"" + kRel + "image\" Target=\"media/image1.png\"/>"
-             "<Relationship Id=\"rId8\" Type=\"" + kRel + "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>")},
-       {"word/styles.xml", Styles("<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:basedOn w:val=\"Base\"/></w:style>"
-                                  "<w:style w:type=\"paragraph\" w:styleId=\"Base\"/>"
-                                  "<w:style w:type=\"paragraph\" w:styleId=\"Unused\"/>")},
-       {"word/numbering.xml", Numbering(List(0, 1, "decimal") + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
+        Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+             "styles\" Target=\"styles.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             kRel +
+             "numbering\" Target=\"numbering.xml\"/>"
+             "<Relationship Id=\"rId7\" Type=\"" +
+             kRel +
+             "image\" Target=\"media/image1.png\"/>"
+             "<Relationship Id=\"rId8\" Type=\"" +
+             kRel + "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>")},
+       {"word/styles.xml",
+        Styles(
+            "<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:basedOn w:val=\"Base\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Base\"/>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Unused\"/>")},
+       {"word/numbering.xml",
+        Numbering(List(0, "decimal") +
+                  "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
        {"word/media/image1.png", "PNGDATA"}});
 }
 
@@ -62,16 +79,24 @@ TEST(InsertFileTest, DocxBringsItsStylesListsImagesAndLinks) {
   TempDir dir;
   std::string attachment = dir.Write("att.docx", Attachment());
   const std::string body =
-      "<w:p><w:r><w:t>before</w:t></w:r></w:p><w:p><w:r><w:t>&amp;&amp;INSERT &amp;F&amp;</w:t></w:r></w:p>"
-      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"mine\"/></wp:inline></w:drawing></w:r></w:p><w:sectPr/>";
+      "<w:p><w:r><w:t>before</w:t></w:r></w:p><w:p><w:r><w:t>&amp;&amp;INSERT "
+      "&amp;F&amp;</w:t></w:r></w:p>"
+      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" "
+      "name=\"mine\"/></wp:inline></w:drawing></w:r></w:p><w:sectPr/>";
   std::string path = dir.Write(
       "t.docx",
-      MakeDocx(body, {{"word/_rels/document.xml.rels",
-                       Rels("<Relationship Id=\"rId1\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/>"
-                            "<Relationship Id=\"rId2\" Type=\"" + kRel + "numbering\" Target=\"numbering.xml\"/>")},
-                      {"word/styles.xml", Styles("<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name w:val=\"mine\"/></w:style>")},
-                      {"word/numbering.xml", Numbering(List(0, 1, "bullet") + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
-                      {"word/media/image1.png", "OURS"}}));
+      MakeDocx(
+          body,
+          {{"word/_rels/document.xml.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+                                                 "styles\" Target=\"styles.xml\"/>"
+                                                 "<Relationship Id=\"rId2\" Type=\"" +
+                                                 kRel + "numbering\" Target=\"numbering.xml\"/>")},
+           {"word/styles.xml", Styles("<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name "
+                                      "w:val=\"mine\"/></w:style>")},
+           {"word/numbering.xml",
+            Numbering(List(0, "bullet") +
+                      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
+           {"word/media/image1.png", "OURS"}}));
   {
     Application app;
     Document doc = app.Open(U(path));
@@ -102,10 +127,12 @@ TEST(InsertFileTest, DocxBringsItsStylesListsImagesAndLinks) {
   EXPECT_EQ(styles.find("w:styleId=\"Unused\""), std::string::npos);
   EXPECT_NE(styles.find("<w:name w:val=\"mine\"/>"), std::string::npos);  // ours wins
   const std::string& numbering = parts["word/numbering.xml"];
-  EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"1\"><w:nsid w:val=\"4F520001\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"),
+  EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"1\"><w:nsid "
+                           "w:val=\"4F520001\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"),
             std::string::npos)
       << numbering;
-  EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"), std::string::npos);
+  EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),
+            std::string::npos);
   EXPECT_LT(numbering.find("w:abstractNumId=\"1\">"), numbering.find("<w:num w:numId=\"1\">"));
   // Each relationship id in the document resolves.
   EXPECT_NE(xml.find("r:embed=\""), std::string::npos);
@@ -115,7 +142,8 @@ TEST(InsertFileTest, DocxBringsItsStylesListsImagesAndLinks) {
 TEST(InsertFileTest, PlainTextAndUnreadableFiles) {
   TempDir dir;
   std::string text = dir.Write("a.txt", "uno\r\ndue\tt\xE8\r\n\r\ntre\n");
-  std::string path = dir.Write("t.docx", MakeDocx("<w:p><w:r><w:t>&amp;&amp;IN</w:t></w:r></w:p><w:p/>"));
+  std::string path =
+      dir.Write("t.docx", MakeDocx("<w:p><w:r><w:t>&amp;&amp;IN</w:t></w:r></w:p><w:p/>"));
   Application app;
   Document doc = app.Open(U(path));
   Range r = doc.Paragraphs().Next()->GetRange();
@@ -124,7 +152,8 @@ TEST(InsertFileTest, PlainTextAndUnreadableFiles) {
   std::vector<std::u16string> texts;
   ParagraphCursor cursor = doc.Paragraphs();
   while (std::optional<Paragraph> p = cursor.Next()) texts.push_back(p->GetRange().Text());
-  EXPECT_EQ(texts, (std::vector<std::u16string>{u"uno\r", u"due\tt\u00E8\r", u"\r", u"tre\r", u"\r"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::u16string>{u"uno\r", u"due\tt\u00E8\r", u"\r", u"tre\r", u"\r"}));
   struct {
     const char* what;
     std::string path;

@@ -10,8 +10,7 @@ namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes |
                                    pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
-                                   pugi::parse_declaration | pugi::parse_pi |
-                                   pugi::parse_comments;
+                                   pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 
 struct StringWriter : pugi::xml_writer {
   std::string out;
@@ -49,8 +48,8 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
     std::size_t decl_end = text.substr(0, 512).find("?>");
     if (text.substr(0, 5) == "<?xml" && decl_end != std::string_view::npos) {
       std::size_t i = decl_end + 2;
-      while (i < text.size() && (text[i] == '\r' || text[i] == '\n' || text[i] == ' ' ||
-                                 text[i] == '\t')) {
+      while (i < text.size() &&
+             (text[i] == '\r' || text[i] == '\n' || text[i] == ' ' || text[i] == '\t')) {
         prolog_gap->push_back(text[i]);
         ++i;
       }
@@ -192,7 +191,8 @@ std::string Package::AddRelationship(Part& source, const std::string& type,
   Part& rels = RelsPart(source, true);
   pugi::xml_node root = Xml(rels).document_element();
   std::vector<std::string> ids;
-  for (pugi::xml_node rel : root.children("Relationship")) ids.push_back(rel.attribute("Id").value());
+  for (pugi::xml_node rel : root.children("Relationship"))
+    ids.push_back(rel.attribute("Id").value());
   std::string id;
   for (int n = static_cast<int>(ids.size()) + 1;; ++n) {
     id = "rId" + std::to_string(n);

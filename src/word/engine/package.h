@@ -10,24 +10,23 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "word/engine/zip_archive.h"
 
 namespace ormi::word::engine {
 
 struct Part {
-  std::string name;                  // entry name, without a leading '/'
-  const ZipEntry* entry = nullptr;   // null for a part added in this session
+  std::string name;                 // entry name, without a leading '/'
+  const ZipEntry* entry = nullptr;  // null for a part added in this session
   std::unique_ptr<pugi::xml_document> xml;
-  std::string prolog_gap;            // text between the declaration and the root
-  std::string bytes;                 // content of an added non-XML part
+  std::string prolog_gap;  // text between the declaration and the root
+  std::string bytes;       // content of an added non-XML part
   bool dirty = false;
-  pugi::xml_node graveyard;          // removed content that handles may still name
+  pugi::xml_node graveyard;  // removed content that handles may still name
 };
 
 struct Relationship {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "word/engine/package.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include "word/engine/docx_fixture.h"
-#include "word/engine/package.h"
 #include "word/word_model.h"
 
 namespace ormi::word {
@@ -20,13 +20,15 @@ using engine::testing::ZipParts;
 std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
 
 const std::string kStyles =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:styles xmlns:w=\"http://schemas.openxmlformats.org/"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:styles "
+    "xmlns:w=\"http://schemas.openxmlformats.org/"
     "wordprocessingml/2006/main\">\n  <w:style w:styleId=\"A\"/>\n</w:styles>";
 
 TEST(PackageTest, UntouchedPartsStayByteForByteAndOutputIsDeterministic) {
   TempDir dir;
-  std::string input = MakeDocx("<w:p><w:r><w:t xml:space=\"preserve\"> &amp;X&amp; </w:t></w:r></w:p>\n  <w:p/>",
-                               {{"word/styles.xml", kStyles}});
+  std::string input =
+      MakeDocx("<w:p><w:r><w:t xml:space=\"preserve\"> &amp;X&amp; </w:t></w:r></w:p>\n  <w:p/>",
+               {{"word/styles.xml", kStyles}});
   std::string original = dir.Write("in.docx", input);
   std::string outputs[2];
   for (std::string& out : outputs) {
@@ -65,7 +67,8 @@ TEST(PackageTest, UnreadablePackagesThrow) {
       {"empty file", ""},
       {"not a zip", "hello, this is text"},
       {"truncated", good.substr(0, good.size() / 2)},
-      {"no main part", ZipParts({{"[Content_Types].xml", ContentTypes()}, {"_rels/.rels", RootRels()}})},
+      {"no main part",
+       ZipParts({{"[Content_Types].xml", ContentTypes()}, {"_rels/.rels", RootRels()}})},
       {"malformed XML", ZipParts({{"[Content_Types].xml", ContentTypes()},
                                   {"_rels/.rels", RootRels()},
                                   {"word/document.xml", "<w:document><w:body><w:p></w:body>"}})},
@@ -99,14 +102,17 @@ TEST(PackageTest, RefusesAZipBomb) {
 
 TEST(PackageTest, CheckingFlagsAreRestoredWithoutTouchingSettings) {
   const std::string settings =
-      "<?xml version=\"1.0\"?><w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<?xml version=\"1.0\"?><w:settings "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
       "<w:zoom w:percent=\"100\"/><w:proofState w:spelling=\"clean\"/></w:settings>";
   const std::string rels = engine::testing::Rels(
-      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
       "Target=\"settings.xml\"/>");
   TempDir dir;
-  std::string path = dir.Write("t.docx", MakeDocx("<w:p/>", {{"word/settings.xml", settings},
-                                                             {"word/_rels/document.xml.rels", rels}}));
+  std::string path =
+      dir.Write("t.docx", MakeDocx("<w:p/>", {{"word/settings.xml", settings},
+                                              {"word/_rels/document.xml.rels", rels}}));
   {
     Application app;
     Document doc = app.Open(U(path));

@@ -11,7 +11,7 @@ namespace {
 
 struct Reader {
   ParagraphText out;
-  int code_depth = 0;           // open fields whose code is being read
+  int code_depth = 0;            // open fields whose code is being read
   std::vector<bool> field_code;  // per open field: still in its code
 
   void Add(pugi::xml_node node, pugi::xml_node run, std::u16string_view chars, bool is_text) {
@@ -46,7 +46,8 @@ struct Reader {
       } else if (std::strcmp(n, "softHyphen") == 0) {
         Add(c, run, u"\x1F", false);
       } else if (std::strcmp(n, "sym") == 0) {
-        char16_t ch = static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
+        char16_t ch =
+            static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
         if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
       } else if (std::strcmp(n, "fldChar") == 0) {
         std::string_view type = c.attribute("w:fldCharType").value();
@@ -295,8 +296,8 @@ std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph) {
           runs.push_back(c);
         } else if (Is(c, "w:ins") || Is(c, "w:moveTo") || Is(c, "w:hyperlink") ||
                    Is(c, "w:smartTag") || Is(c, "w:customXml") || Is(c, "w:fldSimple") ||
-                   Is(c, "w:dir") || Is(c, "w:bdo") || Is(c, "w:sdt") ||
-                   Is(c, "w:sdtContent") || Is(c, "w:del") || Is(c, "w:moveFrom")) {
+                   Is(c, "w:dir") || Is(c, "w:bdo") || Is(c, "w:sdt") || Is(c, "w:sdtContent") ||
+                   Is(c, "w:del") || Is(c, "w:moveFrom")) {
           Walk(c);
         }
       }

@@ -22,14 +22,19 @@ std::string Box(const std::string& text) {
 
 TEST(StoriesTest, TextBoxesDrawingMLWithFallbackAndLegacyVml) {
   const std::string body =
-      "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor><wp:docPr id=\"1\" name=\"b\"/>"
-      "<a:graphic><a:graphicData><wps:wsp><wps:txbx>" + Box("&amp;NAME&amp;") +
+      "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor><wp:docPr "
+      "id=\"1\" name=\"b\"/>"
+      "<a:graphic><a:graphicData><wps:wsp><wps:txbx>" +
+      Box("&amp;NAME&amp;") +
       "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
-      "<mc:Fallback><w:pict><v:shape style=\"position:absolute\"><v:textbox>" + Box("&amp;NAME&amp;") +
+      "<mc:Fallback><w:pict><v:shape style=\"position:absolute\"><v:textbox>" +
+      Box("&amp;NAME&amp;") +
       "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>"
-      "<w:p><w:r><w:pict><v:shape style=\"position:absolute\"><v:textbox>" + Box("legacy &amp;X&amp;") +
+      "<w:p><w:r><w:pict><v:shape style=\"position:absolute\"><v:textbox>" +
+      Box("legacy &amp;X&amp;") +
       "</v:textbox></v:shape></w:pict></w:r></w:p>"
-      "<w:p><w:r><w:drawing><wp:anchor><wp:docPr id=\"2\" name=\"p\"/><a:graphic><a:graphicData><pic:pic/>"
+      "<w:p><w:r><w:drawing><wp:anchor><wp:docPr id=\"2\" "
+      "name=\"p\"/><a:graphic><a:graphicData><pic:pic/>"
       "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
   TempDir dir;
   std::string path = dir.Write("t.docx", MakeDocx(body));
@@ -65,23 +70,31 @@ TEST(StoriesTest, TextBoxesDrawingMLWithFallbackAndLegacyVml) {
 
 TEST(StoriesTest, PrimaryHeadersAndFootersPerSection) {
   auto hdr = [](const char* tag, const std::string& text) {
-    return std::string("<?xml version=\"1.0\"?><w:") + tag + " " + engine::testing::kNamespaces + "><w:p><w:r><w:t>" +
-           text + "</w:t></w:r></w:p></w:" + tag + ">";
+    return std::string("<?xml version=\"1.0\"?><w:") + tag + " " + engine::testing::kNamespaces +
+           "><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:" + tag + ">";
   };
   const std::string body =
       "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rId2\"/>"
       "<w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr></w:pPr></w:p>"
-      "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId3\"/></w:sectPr></w:pPr></w:p>"
+      "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" "
+      "r:id=\"rId3\"/></w:sectPr></w:pPr></w:p>"
       "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId2\"/></w:sectPr>";
   const std::string rels = Rels(
-      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
-      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header2.xml\"/>"
-      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"/word/footer1.xml\"/>");
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
+      "Target=\"header1.xml\"/>"
+      "<Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
+      "Target=\"header2.xml\"/>"
+      "<Relationship Id=\"rId3\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" "
+      "Target=\"/word/footer1.xml\"/>");
   TempDir dir;
-  std::string path = dir.Write("t.docx", MakeDocx(body, {{"word/_rels/document.xml.rels", rels},
-                                                         {"word/header1.xml", hdr("hdr", "H1 &amp;A&amp;")},
-                                                         {"word/header2.xml", hdr("hdr", "H2")},
-                                                         {"word/footer1.xml", hdr("ftr", "F1")}}));
+  std::string path =
+      dir.Write("t.docx", MakeDocx(body, {{"word/_rels/document.xml.rels", rels},
+                                          {"word/header1.xml", hdr("hdr", "H1 &amp;A&amp;")},
+                                          {"word/header2.xml", hdr("hdr", "H2")},
+                                          {"word/footer1.xml", hdr("ftr", "F1")}}));
   {
     Application app;
     Document doc = app.Open(U(path));
@@ -134,7 +147,8 @@ TEST(StoriesTest, CorpusDocumentsRoundTrip) {
             continue;
           }
           if (count) ++paragraphs;
-          if (text.size() > 6 && text.substr(1, 4).find_first_of(u"\t\v\r\a\f") == std::u16string::npos) {
+          if (text.size() > 6 &&
+              text.substr(1, 4).find_first_of(u"\t\v\r\a\f") == std::u16string::npos) {
             ASSERT_TRUE(r.FindExecute(text.substr(1, 4), u"[ok]"));
             r.SetHighlightColorIndex(kHighlightYellow);
           }
@@ -142,7 +156,8 @@ TEST(StoriesTest, CorpusDocumentsRoundTrip) {
       };
       edit(doc.Paragraphs(), true);
       for (int i = 1; i <= doc.ShapeCount(); ++i) {
-        if (doc.Shapes(i).Type() == kShapeTextBox) edit(doc.Shapes(i).TextFrameTextRange().Paragraphs(), false);
+        if (doc.Shapes(i).Type() == kShapeTextBox)
+          edit(doc.Shapes(i).TextFrameTextRange().Paragraphs(), false);
       }
       for (int i = 1; i <= doc.SectionCount(); ++i) {
         edit(doc.Sections(i).HeaderRange(1).Paragraphs(), false);

@@ -41,18 +41,17 @@ std::vector<std::u16string> WalkDeleting(Document& doc) {
 }
 
 TEST(StructureTest, CursorSurvivesDeletionsInOnePass) {
-  const std::string body = P("one") + P("del") + P("del") +
-                           "<w:tbl>" + Row("x", "deltable") + Row("never", "never") + "</w:tbl>" +
-                           "<w:tbl>" + Row("delrow", "never") + Row("b", "c") + "</w:tbl>" + P("end") +
-                           "<w:sectPr/>";
+  const std::string body = P("one") + P("del") + P("del") + "<w:tbl>" + Row("x", "deltable") +
+                           Row("never", "never") + "</w:tbl>" + "<w:tbl>" + Row("delrow", "never") +
+                           Row("b", "c") + "</w:tbl>" + P("end") + "<w:sectPr/>";
   TempDir dir;
   std::string path = dir.Write("t.docx", MakeDocx(body));
   Application app;
   Document doc = app.Open(U(path));
   std::vector<std::u16string> seen = WalkDeleting(doc);
-  EXPECT_EQ(seen, (std::vector<std::u16string>{u"one\r", u"del\r", u"del\r", u"x\r\a",
-                                               u"deltable\r\a", u"delrow\r\a", u"b\r\a", u"c\r\a",
-                                               u"end\r"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::u16string>{u"one\r", u"del\r", u"del\r", u"x\r\a", u"deltable\r\a",
+                                         u"delrow\r\a", u"b\r\a", u"c\r\a", u"end\r"}));
   ParagraphCursor again = doc.Paragraphs();
   std::vector<std::u16string> left;
   while (std::optional<Paragraph> p = again.Next()) left.push_back(p->GetRange().Text());
@@ -80,21 +79,26 @@ TEST(StructureTest, StructureStaysValidAfterDeletion) {
     std::string must_not_contain;
   } cases[] = {
       // A section break survives the deletion of its paragraph.
-      {"<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr><w:r><w:t>del</w:t></w:r></w:p>" + P("x"),
+      {"<w:p><w:pPr><w:sectPr><w:pgSz "
+       "w:w=\"1\"/></w:sectPr></w:pPr><w:r><w:t>del</w:t></w:r></w:p>" +
+           P("x"),
        "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr></w:p>", "del"},
       // A cell keeps its paragraph.
       {"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>del</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" + P("x"),
        "<w:tc><w:p/></w:tc>", "del"},
       // The body keeps a paragraph after a table.
-      {"<w:tbl>" + Row("deltable", "y") + "</w:tbl><w:sectPr/>", "<w:body><w:p/><w:sectPr/>", "deltable"},
+      {"<w:tbl>" + Row("deltable", "y") + "</w:tbl><w:sectPr/>", "<w:body><w:p/><w:sectPr/>",
+       "deltable"},
       // Two tables do not become one.
-      {"<w:tbl>" + Row("a", "b") + "</w:tbl>" + P("del") + "<w:tbl>" + Row("c", "d") + "</w:tbl>" + P("x"),
+      {"<w:tbl>" + Row("a", "b") + "</w:tbl>" + P("del") + "<w:tbl>" + Row("c", "d") + "</w:tbl>" +
+           P("x"),
        "</w:tbl><w:p/><w:tbl>", ">del<"},
-      {"<w:tbl>" + Row("a", "b") + "</w:tbl><w:tbl>" + Row("deltable", "y") + "</w:tbl><w:tbl>" + Row("c", "d") +
-           "</w:tbl>" + P("x"),
+      {"<w:tbl>" + Row("a", "b") + "</w:tbl><w:tbl>" + Row("deltable", "y") + "</w:tbl><w:tbl>" +
+           Row("c", "d") + "</w:tbl>" + P("x"),
        "</w:tbl><w:p/><w:tbl>", "deltable"},
       // The last row takes its table with it.
-      {P("x") + "<w:tbl>" + Row("delrow", "y") + "</w:tbl>" + P("z"), "<w:body><w:p><w:r><w:t>x</w:t></w:r></w:p><w:p>", "<w:tbl>"},
+      {P("x") + "<w:tbl>" + Row("delrow", "y") + "</w:tbl>" + P("z"),
+       "<w:body><w:p><w:r><w:t>x</w:t></w:r></w:p><w:p>", "<w:tbl>"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -114,13 +118,17 @@ TEST(StructureTest, StructureStaysValidAfterDeletion) {
 
 TEST(StructureTest, InsertRowsCopiesTheSelectedRowWithFreshIds) {
   const std::string body =
-      "<w:tbl><w:tr>" + std::string("<w:tc><w:p><w:r><w:t>h</w:t></w:r></w:p></w:tc>") + "</w:tr>"
+      "<w:tbl><w:tr>" + std::string("<w:tc><w:p><w:r><w:t>h</w:t></w:r></w:p></w:tc>") +
+      "</w:tr>"
       "<w:tr w14:paraId=\"1234ABCD\"><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>"
-      "<w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
-      "<w:bookmarkStart w:id=\"3\" w:name=\"bm\"/><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;CNTA&amp;</w:t></w:r>"
+      "<w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr><w:p><w:pPr><w:jc "
+      "w:val=\"center\"/></w:pPr>"
+      "<w:bookmarkStart w:id=\"3\" "
+      "w:name=\"bm\"/><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;CNTA&amp;</w:t></w:r>"
       "<w:r><w:drawing><wp:inline><wp:docPr id=\"9\" name=\"p\"/></wp:inline></w:drawing></w:r>"
       "<w:bookmarkEnd w:id=\"3\"/></w:p></w:tc>"
-      "<w:tc><w:p><w:r><w:t>&amp;CNTB&amp;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" + P("after");
+      "<w:tc><w:p><w:r><w:t>&amp;CNTB&amp;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" +
+      P("after");
   TempDir dir;
   std::string path = dir.Write("t.docx", MakeDocx(body));
   {
@@ -141,8 +149,8 @@ TEST(StructureTest, InsertRowsCopiesTheSelectedRowWithFreshIds) {
     // The walk goes on into the new rows.
     std::vector<std::u16string> rest;
     while (std::optional<Paragraph> p = cursor.Next()) rest.push_back(p->GetRange().Text());
-    EXPECT_EQ(rest, (std::vector<std::u16string>{u"&CNTB&\r\a", u"\r\a", u"v3\r\a", u"v4\r\a", u"\r\a",
-                                                 u"after\r"}));
+    EXPECT_EQ(rest, (std::vector<std::u16string>{u"&CNTB&\r\a", u"\r\a", u"v3\r\a", u"v4\r\a",
+                                                 u"\r\a", u"after\r"}));
     doc.Close(kSaveChanges, kOriginalDocumentFormat);
   }
   std::string xml = ReadParts(path)["word/document.xml"];
@@ -157,15 +165,19 @@ TEST(StructureTest, InsertRowsCopiesTheSelectedRowWithFreshIds) {
   EXPECT_EQ(count("w14:paraId"), 1u);
   EXPECT_EQ(count("w:name=\"bm\""), 1u);
   EXPECT_EQ(count("docPr id=\"9\""), 1u);
-  EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">v4</w:t></w:r>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">v4</w:t></w:r>"),
+            std::string::npos)
+      << xml;
 }
 
 TEST(StructureTest, SetTextOnAParagraphKeepsItsFormatting) {
   TempDir dir;
   Application app;
   Document doc = app.Open(U(dir.Write(
-      "t.docx", MakeDocx("<w:p><w:pPr><w:pStyle w:val=\"T\"/></w:pPr><w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r>"
-                         "<w:r><w:t>b</w:t></w:r></w:p>"))));
+      "t.docx",
+      MakeDocx(
+          "<w:p><w:pPr><w:pStyle w:val=\"T\"/></w:pPr><w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r>"
+          "<w:r><w:t>b</w:t></w:r></w:p>"))));
   Paragraph p = *doc.Paragraphs().Next();
   p.GetRange().SetText(u"new");
   EXPECT_EQ(p.GetRange().Text(), u"new\r");

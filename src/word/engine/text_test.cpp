@@ -28,17 +28,20 @@ TEST(TextTest, ParagraphTextAsWordShowsIt) {
       {"<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t></w:r></w:p>", u"a\tb\vc\r"},
       {"<w:p><w:r><w:t>x</w:t><w:br w:type=\"page\"/></w:r></w:p>", u"x\f\r"},
       // Field code hidden, result shown.
-      {"<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      {"<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE "
+       "</w:instrText></w:r>"
        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r>"
        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t>!</w:t></w:r></w:p>",
        u"7!\r"},
-      {"<w:p><w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>3</w:t></w:r></w:fldSimple></w:p>", u"3\r"},
+      {"<w:p><w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>3</w:t></w:r></w:fldSimple></w:p>",
+       u"3\r"},
       // Tracked changes: insertions shown, deletions not.
       {"<w:p><w:ins w:id=\"1\" w:author=\"a\"><w:r><w:t>new</w:t></w:r></w:ins>"
        "<w:del w:id=\"2\" w:author=\"a\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>",
        u"new\r"},
       {"<w:p><w:hyperlink r:id=\"rId9\"><w:r><w:t>link</w:t></w:r></w:hyperlink>"
-       "<w:proofErr w:type=\"spellStart\"/><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>x</w:t></w:r></w:p>",
+       "<w:proofErr w:type=\"spellStart\"/><w:bookmarkStart w:id=\"0\" "
+       "w:name=\"b\"/><w:r><w:t>x</w:t></w:r></w:p>",
        u"linkx\r"},
       {"<w:p/>", u"\r"},
   };
@@ -56,14 +59,18 @@ TEST(TextTest, ParagraphTextAsWordShowsIt) {
 TEST(TextTest, TablesTextBoxesAndRanges) {
   const std::string body =
       "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:drawing><wp:anchor><wp:docPr id=\"1\" name=\"t\"/>"
-      "<a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent><w:p><w:r><w:t>in box</w:t></w:r></w:p>"
-      "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
-      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p><w:p><w:r><w:t>B</w:t></w:r></w:p></w:tc>"
+      "<a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent><w:p><w:r><w:t>in "
+      "box</w:t></w:r></w:p>"
+      "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></"
+      "w:r></w:p>"
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p><w:p><w:r><w:t>B</w:t></w:r></w:p></"
+      "w:tc>"
       "<w:tc><w:p><w:r><w:t>C</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
   TempDir dir;
   Application app;
   Document doc = app.Open(U(dir.Write("t.docx", MakeDocx(body))));
-  EXPECT_EQ(ParagraphTexts(doc), (std::vector<std::u16string>{u"before\r", u"A\r", u"B\r\a", u"C\r\a", u"\r"}));
+  EXPECT_EQ(ParagraphTexts(doc),
+            (std::vector<std::u16string>{u"before\r", u"A\r", u"B\r\a", u"C\r\a", u"\r"}));
   ParagraphCursor cursor = doc.Paragraphs();
   cursor.Next();
   Range in_cell = cursor.Next()->GetRange();

@@ -6,25 +6,88 @@
 namespace ormi::word::engine {
 namespace {
 
-const char* const kRunOrder[] = {
-    "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps",
-    "w:strike", "w:dstrike", "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof",
-    "w:snapToGrid", "w:vanish", "w:webHidden", "w:color", "w:spacing", "w:w", "w:kern",
-    "w:position", "w:sz", "w:szCs", "w:highlight", "w:u", "w:effect", "w:bdr", "w:shd",
-    "w:fitText", "w:vertAlign", "w:rtl", "w:cs", "w:em", "w:lang", "w:eastAsianLayout",
-    "w:specVanish", "w:oMath", nullptr};
-const char* const kParagraphOrder[] = {
-    "w:pStyle", "w:keepNext", "w:keepLines", "w:pageBreakBefore", "w:framePr",
-    "w:widowControl", "w:numPr", "w:suppressLineNumbers", "w:pBdr", "w:shd", "w:tabs",
-    "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap", "w:overflowPunct", "w:topLinePunct",
-    "w:autoSpaceDE", "w:autoSpaceDN", "w:bidi", "w:adjustRightInd", "w:snapToGrid",
-    "w:spacing", "w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap",
-    "w:jc", "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
-    "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange", nullptr};
-const char* const kCellOrder[] = {
-    "w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders", "w:shd",
-    "w:noWrap", "w:tcMar", "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark",
-    "w:headers", "w:cellIns", "w:cellDel", "w:cellMerge", "w:tcPrChange", nullptr};
+const char* const kRunOrder[] = {"w:rStyle",
+                                 "w:rFonts",
+                                 "w:b",
+                                 "w:bCs",
+                                 "w:i",
+                                 "w:iCs",
+                                 "w:caps",
+                                 "w:smallCaps",
+                                 "w:strike",
+                                 "w:dstrike",
+                                 "w:outline",
+                                 "w:shadow",
+                                 "w:emboss",
+                                 "w:imprint",
+                                 "w:noProof",
+                                 "w:snapToGrid",
+                                 "w:vanish",
+                                 "w:webHidden",
+                                 "w:color",
+                                 "w:spacing",
+                                 "w:w",
+                                 "w:kern",
+                                 "w:position",
+                                 "w:sz",
+                                 "w:szCs",
+                                 "w:highlight",
+                                 "w:u",
+                                 "w:effect",
+                                 "w:bdr",
+                                 "w:shd",
+                                 "w:fitText",
+                                 "w:vertAlign",
+                                 "w:rtl",
+                                 "w:cs",
+                                 "w:em",
+                                 "w:lang",
+                                 "w:eastAsianLayout",
+                                 "w:specVanish",
+                                 "w:oMath",
+                                 nullptr};
+const char* const kParagraphOrder[] = {"w:pStyle",
+                                       "w:keepNext",
+                                       "w:keepLines",
+                                       "w:pageBreakBefore",
+                                       "w:framePr",
+                                       "w:widowControl",
+                                       "w:numPr",
+                                       "w:suppressLineNumbers",
+                                       "w:pBdr",
+                                       "w:shd",
+                                       "w:tabs",
+                                       "w:suppressAutoHyphens",
+                                       "w:kinsoku",
+                                       "w:wordWrap",
+                                       "w:overflowPunct",
+                                       "w:topLinePunct",
+                                       "w:autoSpaceDE",
+                                       "w:autoSpaceDN",
+                                       "w:bidi",
+                                       "w:adjustRightInd",
+                                       "w:snapToGrid",
+                                       "w:spacing",
+                                       "w:ind",
+                                       "w:contextualSpacing",
+                                       "w:mirrorIndents",
+                                       "w:suppressOverlap",
+                                       "w:jc",
+                                       "w:textDirection",
+                                       "w:textAlignment",
+                                       "w:textboxTightWrap",
+                                       "w:outlineLvl",
+                                       "w:divId",
+                                       "w:cnfStyle",
+                                       "w:rPr",
+                                       "w:sectPr",
+                                       "w:pPrChange",
+                                       nullptr};
+const char* const kCellOrder[] = {"w:cnfStyle",  "w:tcW",           "w:gridSpan",  "w:hMerge",
+                                  "w:vMerge",    "w:tcBorders",     "w:shd",       "w:noWrap",
+                                  "w:tcMar",     "w:textDirection", "w:tcFitText", "w:vAlign",
+                                  "w:hideMark",  "w:headers",       "w:cellIns",   "w:cellDel",
+                                  "w:cellMerge", "w:tcPrChange",    nullptr};
 
 int OrderOf(const char* const* order, const char* name) {
   for (int i = 0; order[i] != nullptr; ++i) {
@@ -121,9 +184,9 @@ void Bury(pugi::xml_node& graveyard, pugi::xml_node node) {
 }
 
 bool IsBlockContainer(pugi::xml_node node) {
-  static const char* const kNames[] = {"w:tbl", "w:tr", "w:tc", "w:sdt", "w:sdtContent",
-                                       "w:customXml", "w:ins", "w:moveTo", "w:smartTag",
-                                       "w:body", "w:txbxContent", "w:hdr", "w:ftr"};
+  static const char* const kNames[] = {
+      "w:tbl",    "w:tr",       "w:tc",   "w:sdt",         "w:sdtContent", "w:customXml", "w:ins",
+      "w:moveTo", "w:smartTag", "w:body", "w:txbxContent", "w:hdr",        "w:ftr"};
   if (node.type() != pugi::node_element) return false;
   for (const char* name : kNames) {
     if (std::strcmp(node.name(), name) == 0) return true;
@@ -143,7 +206,8 @@ pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name) {
 
 pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before,
                                 pugi::xml_node model) {
-  pugi::xml_node p = before ? parent.insert_child_before("w:p", before) : parent.append_child("w:p");
+  pugi::xml_node p =
+      before ? parent.insert_child_before("w:p", before) : parent.append_child("w:p");
   if (model) {
     if (pugi::xml_node ppr = Child(model, "w:pPr")) {
       pugi::xml_node copy = p.append_copy(ppr);

@@ -4,10 +4,9 @@
 // its part's graveyard so that handles to it never dangle).
 #pragma once
 
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace ormi::word::engine {
 
@@ -37,7 +36,6 @@ bool IsBlockContainer(pugi::xml_node node);
 // The nearest ancestor named `name`, not looking past a text box or story.
 pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name);
 
-pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before,
-                                pugi::xml_node model);
+pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node model);
 
 }  // namespace ormi::word::engine
