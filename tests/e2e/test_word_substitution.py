@@ -126,6 +126,28 @@ class WordSubstitutionTest(unittest.TestCase):
                 self.assertIn("Box ACME fine", boxes)
                 self.assertFalse([b for b in boxes if "&" in b], boxes)
 
+    def test_primary_headers_and_footers_of_every_section(self):
+        source = os.path.join(e2e.CORPUS_DIR, "word-headers-first-even-2-sections.docx")
+        template = os.path.join(self.dir, "sezioni.docx")
+
+        def put(old, new):
+            return lambda xml: xml.replace(f"<w:t>{old}</w:t>", f"<w:t>{new}</w:t>")
+
+        e2e.rewrite_docx(source, template, {
+            "word/header2.xml": put("Section 1 \u2013 subsequent page", "Uno &amp;CLIENTE&amp;"),
+            "word/header3.xml": put("Section 1 \u2013 first page", "Prima &amp;CLIENTE&amp;"),
+            "word/header4.xml": put("Section 2", "Due &amp;CLIENTE&amp;"),
+            "word/footer2.xml": put("Just a footer.", "Piede &amp;CLIENTE&amp;"),
+        })
+        result = e2e.merge(self.dir, template, [Variable("CLIENTE", "ACME")])
+        self.assertEqual(result.status, 0, result.log + result.stderr)
+        parts = e2e.docx_parts(result.output)
+        self.assertIn(b"Uno ACME", parts["word/header2.xml"])
+        self.assertIn(b"Due ACME", parts["word/header4.xml"])
+        self.assertIn(b"Piede ACME", parts["word/footer2.xml"])
+        # Only the primary header of each section is walked.
+        self.assertIn(b"Prima &amp;CLIENTE&amp;", parts["word/header3.xml"])
+
     def test_a_value_that_holds_its_own_reference_ends(self):
         doc = e2e.new_document()
         doc.add_paragraph("Uno &ECO& due")
