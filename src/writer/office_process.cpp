@@ -80,17 +80,35 @@ bool WriteFile(const std::filesystem::path& path, const std::string& content) {
   return static_cast<bool>(out.flush());
 }
 
+// The first value of `key` in an office bootstrap file ("key=value" lines).
+std::string BootstrapValue(const std::string& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+// The office's version as "major.minor", from its product key
+// ("LibreOffice 7.4"). An office that meets a newer version than the profile
+// last saw runs its graphics self-tests before it accepts connections, which
+// costs about a second on every run with a new profile.
+std::string OfficeVersion(const std::string& program_dir) {
+  std::string key = BootstrapValue(program_dir + "/bootstraprc", "ProductKey");
+  std::size_t blank = key.rfind(' ');
+  std::string version = blank == std::string::npos ? key : key.substr(blank + 1);
+  bool plausible =
+      !version.empty() && version.find_first_not_of("0123456789.") == std::string::npos;
+  return plausible ? version : std::string();
+}
+
 // The office's build id, which its extension manager compares with the one it
 // wrote on the last start: with the two equal it skips synchronising the
 // bundled extensions.
 std::string OfficeBuildId(const std::string& program_dir) {
-  std::ifstream in(program_dir + "/versionrc");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("buildid=", 0) == 0) return line.substr(8);
-  }
-  return {};
+  return BootstrapValue(program_dir + "/versionrc", "buildid");
 }
 
 }  // namespace
@@ -127,8 +145,16 @@ bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::strin
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 </oor:items>
 )";
+  std::string settings = kSettings;
+  std::string version = OfficeVersion(program_dir);
+  if (!version.empty()) {
+    settings.insert(settings.rfind("</oor:items>"),
+                    "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                    "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
+                        version + "</value></prop></item>\n");
+  }
   std::filesystem::path user = std::filesystem::path(profile_dir) / "user";
-  if (!WriteFile(user / "registrymodifications.xcu", kSettings)) return false;
+  if (!WriteFile(user / "registrymodifications.xcu", settings)) return false;
   std::string build_id = OfficeBuildId(program_dir);
   if (!build_id.empty()) WriteFile(user / "extensions" / "buildid", build_id + "\n");
   return true;

@@ -39,12 +39,16 @@ TEST(OfficeProcessTest, SeededProfileSkipsTheFirstStart) {
   std::filesystem::path program = dir / "program";
   std::filesystem::create_directories(program);
   std::ofstream(program / "versionrc") << "[Version]\r\nbuildid=40(Build:2)\r\n";
+  std::ofstream(program / "bootstraprc") << "[Bootstrap]\nProductKey=LibreOffice 7.4\n";
   ASSERT_TRUE(OfficeProcess::SeedProfile((dir / "profile").string(), program.string()));
 
   std::stringstream settings;
   settings << std::ifstream(dir / "profile/user/registrymodifications.xcu").rdbuf();
   EXPECT_NE(settings.str().find("ooSetupInstCompleted"), std::string::npos);
   EXPECT_NE(settings.str().find("FirstStartWizardCompleted"), std::string::npos);
+  EXPECT_NE(settings.str().find(
+                "<prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.4</value>"),
+            std::string::npos);
   std::stringstream build_id;
   build_id << std::ifstream(dir / "profile/user/extensions/buildid").rdbuf();
   EXPECT_EQ(build_id.str(), "40(Build:2)\n");

@@ -68,6 +68,19 @@ Reference<css::frame::XFrame> UnoDocument::Frame() const {
   return model->getCurrentController()->getFrame();
 }
 
+UnoDocument::BatchEdit::BatchEdit(const UnoDocument& document) : document_(document.Get()) {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+  model->lockControllers();
+}
+
+UnoDocument::BatchEdit::~BatchEdit() {
+  try {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY);
+    if (model.is()) model->unlockControllers();
+  } catch (...) {
+  }
+}
+
 void UnoDocument::Store() const {
   Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
   storable->store();

@@ -48,6 +48,20 @@ class UnoDocument {
   int DrawObjectCount() const;
   UnoViewCursor ViewCursor() const;
   css::uno::Reference<css::frame::XFrame> Frame() const;
+  // While held, the office defers the layout and repainting of the
+  // document's views and records no undo steps; changes made through UNO are
+  // then much cheaper. Nested holds are counted by the office.
+  class BatchEdit {
+   public:
+    explicit BatchEdit(const UnoDocument& document);
+    ~BatchEdit();
+    BatchEdit(const BatchEdit&) = delete;
+    BatchEdit& operator=(const BatchEdit&) = delete;
+
+   private:
+    css::uno::Reference<css::lang::XComponent> document_;
+  };
+
   // Saves in place, in the document's own format.
   void Store() const;
   // Closes the document, giving up ownership to the office.

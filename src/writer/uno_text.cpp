@@ -5,6 +5,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include "writer/uno_string.h"
@@ -23,18 +24,25 @@ UnoTextEnumeration UnoText::Enumerate() const {
 
 void UnoText::SetString(std::u16string_view text) const { text_->setString(ToOUString(text)); }
 
-bool UnoTextElement::IsParagraph() const {
-  Reference<css::lang::XServiceInfo> info(element_, UNO_QUERY_THROW);
-  return info->supportsService("com.sun.star.text.Paragraph");
+void UnoText::SetCharColor(sal_Int32 color) const {
+  Reference<css::text::XTextCursor> cursor = text_->createTextCursor();
+  cursor->gotoStart(false);
+  cursor->gotoEnd(true);
+  Reference<css::beans::XPropertySet> properties(cursor, UNO_QUERY_THROW);
+  properties->setPropertyValue("CharColor", Any(color));
 }
+
+UnoTextElement::UnoTextElement(Reference<css::uno::XInterface> element)
+    : element_(std::move(element)), paragraph_(element_, css::uno::UNO_QUERY) {}
 
 std::u16string UnoTextElement::GetString() const {
   Reference<css::text::XTextRange> range(element_, UNO_QUERY_THROW);
-  return FromOUString(range->getString());
+  return FromOUString((paragraph_.is() ? paragraph_ : range)->getString());
 }
 
 void UnoTextElement::SetString(std::u16string_view text) const {
-  Reference<css::text::XTextRange> range(element_, UNO_QUERY_THROW);
+  Reference<css::text::XTextRange> range(
+      paragraph_.is() ? paragraph_ : Reference<css::text::XTextRange>(element_, UNO_QUERY_THROW));
   range->setString(ToOUString(text));
 }
 
@@ -49,13 +57,13 @@ void UnoTextElement::SetCharWeight(float weight) const {
 }
 
 UnoTextRange UnoTextElement::Start() const {
-  Reference<css::text::XTextRange> range(element_, UNO_QUERY_THROW);
-  return {range->getStart()};
+  Reference<css::text::XTextContent> content(element_, UNO_QUERY_THROW);
+  return {paragraph_.is() ? paragraph_->getStart() : content->getAnchor()->getStart()};
 }
 
 UnoTextRange UnoTextElement::End() const {
-  Reference<css::text::XTextRange> range(element_, UNO_QUERY_THROW);
-  return {range->getEnd()};
+  Reference<css::text::XTextContent> content(element_, UNO_QUERY_THROW);
+  return {paragraph_.is() ? paragraph_->getEnd() : content->getAnchor()->getEnd()};
 }
 
 void UnoTextElement::Dispose() const {

@@ -28,22 +28,25 @@ class UnoText {
   bool IsValid() const { return text_.is(); }
   UnoTextEnumeration Enumerate() const;
   void SetString(std::u16string_view text) const;
+  // Sets the text colour of everything in the text at once.
+  void SetCharColor(sal_Int32 color) const;
   const css::uno::Reference<css::text::XText>& Get() const { return text_; }
 
  private:
   css::uno::Reference<css::text::XText> text_;
 };
 
-// A paragraph or a text table met by an enumeration.
+// A paragraph or a text table met by an enumeration. Every call is a round
+// trip to the office, so the handle asks once, when it is made, for the text
+// range interface that only paragraphs have among the elements of a text.
 class UnoTextElement {
  public:
   UnoTextElement() = default;
-  explicit UnoTextElement(css::uno::Reference<css::uno::XInterface> element)
-      : element_(std::move(element)) {}
+  explicit UnoTextElement(css::uno::Reference<css::uno::XInterface> element);
 
   bool IsValid() const { return element_.is(); }
-  // True for a paragraph ("com.sun.star.text.Paragraph"), false for a table.
-  bool IsParagraph() const;
+  // True for a paragraph, false for a table.
+  bool IsParagraph() const { return paragraph_.is(); }
   std::u16string GetString() const;
   void SetString(std::u16string_view text) const;
   void SetCharColor(sal_Int32 color) const;
@@ -53,10 +56,14 @@ class UnoTextElement {
   // Removes the element from its text.
   void Dispose() const;
   UnoTable AsTable() const;
-  void Release() { element_.clear(); }
+  void Release() {
+    element_.clear();
+    paragraph_.clear();
+  }
 
  private:
   css::uno::Reference<css::uno::XInterface> element_;
+  css::uno::Reference<css::text::XTextRange> paragraph_;
 };
 
 class UnoTextEnumeration {

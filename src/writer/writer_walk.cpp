@@ -7,13 +7,14 @@
 namespace ormi {
 namespace {
 
+constexpr sal_Int32 kBlack = 0;
+
 bool IsDirectiveText(const std::u16string& text) { return text.compare(0, 2, u"&&") == 0; }
 
-// Black text, references replaced; the paragraph is written back only when
-// its text changed.
+// References replaced; the paragraph is written back only when its text
+// changed. (Its text was made black with the rest of its text, at once.)
 void SubstituteParagraph(WriterSession& session, const UnoTextElement& paragraph,
                          std::u16string text) {
-  paragraph.SetCharColor(0);
   std::u16string original = text;
   SubstituteInText(session.job, text, 0, nullptr);
   if (text != original) paragraph.SetString(text);
@@ -30,6 +31,7 @@ void DisposeElement(const UnoTextElement& element) {
 }
 
 void WalkHeader(WriterSession& session, const UnoText& header) {
+  header.SetCharColor(kBlack);
   UnoTextEnumeration elements = header.Enumerate();
   while (elements.HasMoreElements()) {
     session.current_element = elements.NextElement();
@@ -48,7 +50,13 @@ void WalkWriterDocument(WriterSession& session) {
   job.StartWalk();
   job.run.RepeatWalk = false;
 
-  UnoTextEnumeration elements = session.document.BodyText().Enumerate();
+  // Every paragraph the walk keeps and substitutes ends up in black text:
+  // one call for the whole body rather than one for each paragraph.
+  std::optional<UnoDocument::BatchEdit> batch;
+  if (!job.settings.Update) batch.emplace(session.document);
+  UnoText body = session.document.BodyText();
+  body.SetCharColor(kBlack);
+  UnoTextEnumeration elements = body.Enumerate();
   session.dispose_current = false;
   while (elements.HasMoreElements()) {
     job.display.RunPendingEvents();

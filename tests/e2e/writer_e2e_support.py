@@ -96,7 +96,8 @@ class Job:
         environment.pop("WAYLAND_DISPLAY", None)
         if env:
             environment.update(env)
-        completed = subprocess.run([BINARY, self.job_path, "#SWRITER"], capture_output=True,
+        binary = os.environ.get("ORMI_BINARY", BINARY)
+        completed = subprocess.run([binary, self.job_path, "#SWRITER"], capture_output=True,
                                    env=environment, timeout=timeout)
         log = ""
         if os.path.exists(self.log_path):
