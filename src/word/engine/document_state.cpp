@@ -177,6 +177,7 @@ long DocumentState::NextId() {
 }
 
 void DocumentState::Touch(Part* part, pugi::xml_node node) {
+  Edited();
   part->dirty = true;
   if (part == main) ++generation;
   pugi::xml_node box;
@@ -246,6 +247,7 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
 }
 
 void DocumentState::Remove(Part* part, pugi::xml_node node, pugi::xml_node replacement) {
+  Restructured();
   pugi::xml_node parent = node.parent();
   for (const std::weak_ptr<RangeState>& weak : cursors) {
     std::shared_ptr<RangeState> c = weak.lock();
@@ -270,6 +272,7 @@ void DocumentState::Remove(Part* part, pugi::xml_node node, pugi::xml_node repla
 }
 
 void DocumentState::Inserted(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node first) {
+  Restructured();
   for (const std::weak_ptr<RangeState>& weak : cursors) {
     std::shared_ptr<RangeState> c = weak.lock();
     if (!c || !c->at) continue;
@@ -297,17 +300,25 @@ std::vector<pugi::xml_node> DocumentState::ParagraphsOf(const RangeState& range)
   return out;
 }
 
+const ParagraphText& DocumentState::TextOf(pugi::xml_node p) {
+  if (text_of != p || !p) {
+    text_of_cache = ReadParagraph(p);
+    text_of = p;
+  }
+  return text_of_cache;
+}
+
 std::u16string DocumentState::Text(const RangeState& range) {
   Check(range);
   if (range.kind == RangeKind::kSpan) {
-    std::u16string text = ReadParagraph(range.node).text;
+    const std::u16string& text = TextOf(range.node).text;
     std::size_t start = std::min(range.start, text.size());
     std::size_t end = std::min(range.end, text.size());
     return text.substr(start, end - start);
   }
   std::u16string out;
   for (pugi::xml_node p : ParagraphsOf(range)) {
-    out += ReadParagraph(p).text;
+    out += TextOf(p).text;
     out += MarkOf(p);
   }
   return out;
@@ -316,6 +327,7 @@ std::u16string DocumentState::Text(const RangeState& range) {
 // ---- deletion ----
 
 void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
+  Edited();
   pugi::xml_node parent = p.parent();
   pugi::xml_node prev = PreviousElement(p);
   pugi::xml_node next = NextElement(p);
@@ -344,6 +356,7 @@ void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
 }
 
 void DocumentState::DeleteTable(Part* part, pugi::xml_node table) {
+  Edited();
   pugi::xml_node parent = table.parent();
   pugi::xml_node prev = PreviousElement(table);
   pugi::xml_node next = NextElement(table);
@@ -358,6 +371,7 @@ void DocumentState::DeleteTable(Part* part, pugi::xml_node table) {
 }
 
 void DocumentState::DeleteRow(Part* part, pugi::xml_node row) {
+  Edited();
   pugi::xml_node table = Is(row.parent(), "w:tbl") ? row.parent() : EnclosingInStory(row, "w:tbl");
   std::vector<pugi::xml_node> rows = RowsOf(table);
   if (rows.size() <= 1) {
@@ -385,6 +399,7 @@ void DocumentState::DeleteRow(Part* part, pugi::xml_node row) {
 
 void DocumentState::DeleteRange(RangeState& range) {
   Check(range);
+  Edited();
   switch (range.kind) {
     case RangeKind::kParagraph:
       DeleteParagraph(range, range.node);
@@ -432,6 +447,7 @@ void DocumentState::DeleteRange(RangeState& range) {
 
 void DocumentState::InsertRows(int count) {
   CheckOpen();
+  Edited();
   if (count <= 0) return;
   RangeState& sel = selection;
   if (!IsLive(sel.node)) throw WordError("nothing is selected");
@@ -445,6 +461,7 @@ void DocumentState::InsertRows(int count) {
     row = Is(sel.node, "w:tr") ? sel.node : EnclosingInStory(sel.node, "w:tr");
   }
   if (!row) throw WordError("the selection is not in a table");
+  Restructured();
   pugi::xml_node after = row;
   for (int i = 0; i < count; ++i) {
     pugi::xml_node copy = row.parent().insert_copy_after(row, after);
@@ -519,6 +536,7 @@ void DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
 
 void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
   Check(range);
+  Edited();
   std::u16string text(raw);
   while (!text.empty() && (text.back() == u'\a' || text.back() == u'\r')) text.pop_back();
   if (range.kind == RangeKind::kSpan) {
@@ -582,7 +600,8 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
   if (find.empty()) return false;
   std::u16string clean = NormalizeInsertText(replace);
   for (pugi::xml_node p : ParagraphsOf(range)) {
-    std::u16string text = ReadParagraph(p).text;
+    const ParagraphText& read = TextOf(p);
+    const std::u16string& text = read.text;
     std::size_t start = 0, end = text.size();
     if (range.kind == RangeKind::kSpan) {
       start = std::min(range.start, text.size());
@@ -590,7 +609,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
     }
     std::size_t pos = text.find(find, start);
     if (pos == std::u16string::npos || pos + find.size() > end) continue;
-    ReplaceSpan(p, pos, pos + find.size(), clean);
+    ReplaceSpan(p, read, pos, pos + find.size(), clean);
     Touch(range.part, p);
     range.kind = RangeKind::kSpan;
     range.node = p;
@@ -603,6 +622,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
 
 void DocumentState::SetRunProperty(RangeState& range, const char* name, const char* value) {
   Check(range);
+  Edited();
   std::vector<pugi::xml_node> runs;
   if (range.kind == RangeKind::kSpan) {
     SplitRunsAt(range.node, range.end);
@@ -628,6 +648,7 @@ void DocumentState::SetRunProperty(RangeState& range, const char* name, const ch
 
 void DocumentState::WholeStoryColorAuto() {
   CheckOpen();
+  Edited();
   RangeState& sel = selection;
   pugi::xml_node root = sel.node;
   if (sel.kind != RangeKind::kStory || !IsLive(root)) {
@@ -658,6 +679,7 @@ void DocumentState::WholeStoryColorAuto() {
 
 void DocumentState::ClearShading(RangeState& cell) {
   Check(cell);
+  Edited();
   pugi::xml_node tc = cell.node;
   pugi::xml_node tcpr = Child(tc, "w:tcPr");
   if (!tcpr) tcpr = tc.prepend_child("w:tcPr");
@@ -692,8 +714,17 @@ int DocumentState::CellNumber(pugi::xml_node cell) {
   return it == cells.end() ? -1 : static_cast<int>(it - cells.begin()) + 1;
 }
 
+const std::vector<pugi::xml_node>& DocumentState::RowsOfTable(pugi::xml_node table) {
+  if (rows_generation != table_generation || rows_table != table) {
+    rows_of_table = RowsOf(table);
+    rows_table = table;
+    rows_generation = table_generation;
+  }
+  return rows_of_table;
+}
+
 pugi::xml_node DocumentState::CellAt(pugi::xml_node table, int row, int column) {
-  std::vector<pugi::xml_node> rows = RowsOf(table);
+  const std::vector<pugi::xml_node>& rows = RowsOfTable(table);
   if (row < 1 || row > static_cast<int>(rows.size())) throw WordError("no such table row");
   std::vector<pugi::xml_node> cells = CellsOf(rows[row - 1]);
   if (column < 1 || column > static_cast<int>(cells.size())) throw WordError("no such table cell");
@@ -826,6 +857,7 @@ std::shared_ptr<RangeState> DocumentState::HeaderFooter(int section, bool header
 
 void DocumentState::Save() {
   CheckOpen();
+  Restructured();
   // Word reads the DrawingML text box, older readers its VML copy: both get
   // the edited content.
   for (pugi::xml_node box : edited_text_boxes) {

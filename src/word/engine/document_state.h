@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "word/engine/package.h"
+#include "word/engine/paragraph_text.h"
 #include "word/word_model.h"
 
 namespace ormi::word::engine {
@@ -71,6 +72,10 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
 
   // Text.
   std::u16string Text(const RangeState& range);
+  // ReadParagraph(p), kept until the next change to any story.
+  const ParagraphText& TextOf(pugi::xml_node p);
+  // Every change calls this before it reads or writes the tree.
+  void Edited() { text_of = {}; }
   std::vector<pugi::xml_node> ParagraphsOf(const RangeState& range);
 
   // Editing.
@@ -97,6 +102,13 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   static int CellCount(pugi::xml_node row);
   static int CellNumber(pugi::xml_node cell);
   pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
+  // The rows of `table`, kept while no change can have added or removed one.
+  const std::vector<pugi::xml_node>& RowsOfTable(pugi::xml_node table);
+  // Every change that can add or remove table rows or cells calls this.
+  void Restructured() {
+    ++table_generation;
+    Edited();
+  }
   pugi::xml_node LastRow(pugi::xml_node table);
 
   void InsertFile(RangeState& range, const std::string& path);
@@ -116,6 +128,12 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   std::vector<ShapeInfo> shapes;
   long shapes_generation = -1;
   long generation = 0;  // bumped by every change to the main story's structure
+  long table_generation = 0;
+  pugi::xml_node rows_table;
+  std::vector<pugi::xml_node> rows_of_table;
+  long rows_generation = -1;
+  pugi::xml_node text_of;  // the paragraph that text_of_cache reports
+  ParagraphText text_of_cache;
   long next_id = -1;    // for w:id, wp:docPr/@id and friends
   long NextId();
 };

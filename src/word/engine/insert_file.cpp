@@ -383,6 +383,7 @@ std::vector<pugi::xml_node> InsertText(const std::string& bytes, pugi::xml_node 
 
 void DocumentState::InsertFile(RangeState& range, const std::string& file) {
   Check(range);
+  Restructured();
   pugi::xml_node parent, before, replaced;
   switch (range.kind) {
     case RangeKind::kPoint:
@@ -419,6 +420,7 @@ void DocumentState::InsertFile(RangeState& range, const std::string& file) {
   } else {
     inserted = InsertText(bytes, parent, before);
   }
+  Restructured();
   if (inserted.empty()) return;
   Inserted(parent, before, inserted.front());
   Touch(range.part, parent);

@@ -171,7 +171,11 @@ void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16strin
 
 void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
                  std::u16string_view text) {
-  ParagraphText pt = ReadParagraph(paragraph);
+  ReplaceSpan(paragraph, ReadParagraph(paragraph), start, end, text);
+}
+
+void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t start,
+                 std::size_t end, std::u16string_view text) {
   if (end > pt.text.size()) end = pt.text.size();
   if (start > end) start = end;
   // The atom whose formatting the new text takes.

@@ -34,6 +34,9 @@ ParagraphText ReadParagraph(pugi::xml_node paragraph);
 // paragraph mark). Elements that are not text stay.
 void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
                  std::u16string_view text);
+// The same, given what ReadParagraph reports for the paragraph now.
+void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& read, std::size_t start,
+                 std::size_t end, std::u16string_view text);
 // Makes `offset` a run boundary.
 void SplitRunsAt(pugi::xml_node paragraph, std::size_t offset);
 // The runs whose text lies within [start, end), after SplitRunsAt on both ends.
