@@ -101,6 +101,10 @@ const char16_t* MarkOf(pugi::xml_node p) {
 
 DocumentState::DocumentState(std::string file_path, std::string bytes)
     : path(std::move(file_path)), package(std::move(bytes)) {
+  // Word opens no package without readable content types.
+  Part* types = package.FindPart("[Content_Types].xml");
+  if (types == nullptr) throw WordError("not a package: no content types");
+  package.Xml(*types);
   std::string main_name = "word/document.xml";
   Part root;
   for (const Relationship& rel : package.Relationships(root)) {

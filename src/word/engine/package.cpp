@@ -34,6 +34,25 @@ std::string Extension(const std::string& name) {
   return ext;
 }
 
+// Deepest element nesting in a document, counted without recursion.
+std::size_t Depth(const pugi::xml_document& doc) {
+  std::size_t depth = 0, deepest = 0;
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (node.first_child()) {
+      node = node.first_child();
+      deepest = std::max(deepest, ++depth);
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return deepest;
+}
+
 }  // namespace
 
 void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
@@ -42,6 +61,8 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
   if (!result || !doc.document_element()) {
     throw WordError("malformed XML in " + name + ": " + result.description());
   }
+  // The engine walks parts recursively; no real document comes near this.
+  if (Depth(doc) > kMaxXmlDepth) throw WordError("XML nested too deeply in " + name);
   if (prolog_gap != nullptr) {
     prolog_gap->clear();
     // Keep the line break Word writes after the declaration.

@@ -19,6 +19,9 @@
 
 namespace ormi::word::engine {
 
+// Parts nested deeper than this many elements are refused.
+inline constexpr std::size_t kMaxXmlDepth = 1000;
+
 struct Part {
   std::string name;                 // entry name, without a leading '/'
   const ZipEntry* entry = nullptr;  // null for a part added in this session

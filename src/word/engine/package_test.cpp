@@ -54,6 +54,32 @@ TEST(PackageTest, UntouchedPartsStayByteForByteAndOutputIsDeterministic) {
   EXPECT_EQ(after.Entries().front().name, "[Content_Types].xml");
 }
 
+// `depth` levels of content controls around one paragraph, inside
+// w:document and w:body.
+std::string Nested(std::size_t depth) {
+  std::string body;
+  for (std::size_t i = 0; i < depth / 2; ++i) body += "<w:sdt><w:sdtContent>";
+  body += "<w:p><w:r><w:t>&amp;X&amp;</w:t></w:r></w:p>";
+  for (std::size_t i = 0; i < depth / 2; ++i) body += "</w:sdtContent></w:sdt>";
+  return body;
+}
+
+TEST(PackageTest, NestingJustWithinTheLimitIsWalkedAndSaved) {
+  // w:document, w:body, w:p, w:r and w:t add five levels.
+  TempDir dir;
+  std::string path = dir.Write("deep.docx", MakeDocx(Nested(engine::kMaxXmlDepth - 6)));
+  Application app;
+  Document doc = app.Open(U(path));
+  int paragraphs = 0;
+  for (ParagraphCursor cursor = doc.Paragraphs(); std::optional<Paragraph> p = cursor.Next();) {
+    EXPECT_TRUE(p->GetRange().FindExecute(u"&X&", u"y"));
+    ++paragraphs;
+  }
+  EXPECT_EQ(paragraphs, 1);
+  doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  EXPECT_NE(ReadParts(path)["word/document.xml"].find(">y<"), std::string::npos);
+}
+
 TEST(PackageTest, UnreadablePackagesThrow) {
   std::string good = MakeDocx("<w:p/>");
   std::string traversal = ZipParts({{"[Content_Types].xml", ContentTypes()},
@@ -76,6 +102,12 @@ TEST(PackageTest, UnreadablePackagesThrow) {
                             {"_rels/.rels", RootRels()},
                             {"word/document.xml", "<w:document xmlns:w=\"x\"/>"}})},
       {"path traversal", traversal},
+      {"no content types", ZipParts({{"_rels/.rels", RootRels()},
+                                     {"word/document.xml", DocumentXml("<w:p/>")}})},
+      {"malformed content types", ZipParts({{"[Content_Types].xml", "<Types"},
+                                            {"_rels/.rels", RootRels()},
+                                            {"word/document.xml", DocumentXml("<w:p/>")}})},
+      {"nested too deeply", MakeDocx(Nested(engine::kMaxXmlDepth))},
   };
   TempDir dir;
   for (const Case& c : cases) {
