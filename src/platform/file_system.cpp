@@ -1,11 +1,14 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/text.h"
@@ -43,7 +46,8 @@ class PosixFileSystem : public FileSystem {
       ::close(in);
       return false;
     }
-    std::string temp = target + ".ormi-XXXXXX";
+    RemoveStaleTemporaries(target);
+    std::string temp = TemporaryPatternBeside(target);
     int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
       ::close(in);
@@ -100,5 +104,51 @@ class PosixFileSystem : public FileSystem {
 std::unique_ptr<FileSystem> CreateFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 std::string NativePath(const std::u16string& path) { return Utf8FromUtf16(path); }
+
+namespace {
+
+// A left-over temporary file is removed only this long after its last write.
+constexpr std::time_t kStaleSeconds = 10 * 60;
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string TemporaryPatternBeside(const std::string& target) {
+  std::string folder, name;
+  SplitPath(target, folder, name);
+  return folder + "/." + name + ".ormi-" + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string folder, name;
+  SplitPath(target, folder, name);
+  const std::string prefix = "." + name + ".ormi-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string file = entry->d_name;
+    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<pid>-XXXXXX": the writer's process id, then six characters of mkstemp.
+    const std::string rest = file.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 || dash > 9) continue;
+    if (rest.find_first_not_of("0123456789") != dash) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + file;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kStaleSeconds) continue;
+    ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
 
 }  // namespace ormi

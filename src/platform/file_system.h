@@ -27,4 +27,15 @@ std::unique_ptr<FileSystem> CreateFileSystem();
 // The path as the operating system takes it.
 std::string NativePath(const std::u16string& path);
 
+// A mkstemp pattern for a temporary file beside `target` (native path), in its
+// folder, that names the process writing it: ".<name>.ormi-<pid>-XXXXXX". A
+// file is written there in full and then renamed over the target, so the
+// target is never half written; a killed process leaves the temporary file.
+std::string TemporaryPatternBeside(const std::string& target);
+
+// Removes the temporary files that processes no longer running left beside
+// `target`, once they are old enough that no other machine sharing the folder
+// can still be writing them. Never fails.
+void RemoveStaleTemporaries(const std::string& target);
+
 }  // namespace ormi

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_system.h"
 #include "word/word_model.h"
 
 namespace ormi::word::engine {
@@ -197,9 +198,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   if (folder.empty()) folder = "/";
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".ormi-XXXXXX";
-  int fd = mkstemp(temp.data());
+  std::string temp = TemporaryPatternBeside(path);
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw WordError("cannot create temporary file beside " + path);
   struct stat existing;
   if (stat(path.c_str(), &existing) == 0) {
