@@ -1,0 +1,146 @@
+"""A Word run killed with SIGKILL at any moment, before, during or after the
+save, leaves FileOut either missing, the whole copy of the template or the
+whole merged document (never a truncated package), FileIn untouched, and a log
+of whole lines. A killed run may leave its temporary file beside FileOut; a
+later run removes it once it is old enough."""
+
+import os
+import random
+import re
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+import zipfile
+
+import docx
+
+from hostile_support import BINARY, minimal_docx, document_xml, paragraph, read_log, write_job
+
+RUNS = 30
+
+
+def large_template():
+    """A few megabytes of text in paragraphs with references, and a table
+    variable: long enough to be killed while it works or saves."""
+    rng = random.Random(3)
+    words = ["".join(rng.choice("abcdefghilmnoprstuvz") for _ in range(rng.randint(2, 9)))
+             for _ in range(3000)]
+    paragraphs = []
+    for i in range(3000):
+        text = " ".join(rng.choice(words) for _ in range(150))
+        paragraphs.append(paragraph("&amp;NOME&amp; %d %s &amp;CITTA&amp;" % (i, text)))
+    return minimal_docx(document=document_xml("".join(paragraphs)))
+
+
+VARIABLES = [("NOME", "Mario Rossi", "", "C"), ("CITTA", "Milano", "", "C")]
+
+
+def masked(lines):
+    """Log lines with their date and time taken out."""
+    return [re.sub(r"\*\*\* (Elaborazione in corso|Fine elaborazione) .* \*\*\*$", r"\1", line)
+            for line in lines]
+
+
+class CrashSafetyTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory(prefix="ormi-crash-")
+        cls.root = cls.dir.name
+        cls.template_bytes = large_template()
+        cls.template = os.path.join(cls.root, "template.docx")
+        with open(cls.template, "wb") as f:
+            f.write(cls.template_bytes)
+        cls.out_dir = os.path.join(cls.root, "out")
+        os.mkdir(cls.out_dir)
+        cls.out = os.path.join(cls.out_dir, "out.docx")
+        cls.log = os.path.join(cls.out_dir, "run.log")
+        cls.job = write_job(os.path.join(cls.root, "job.txt"), cls.template, cls.out, cls.log, VARIABLES)
+        # One whole run gives the merged document, the full log and the duration.
+        start = time.monotonic()
+        result = cls.start().wait(timeout=300)
+        cls.duration = time.monotonic() - start
+        assert result == 0, result
+        cls.merged_text = [p.text for p in docx.Document(cls.out).paragraphs]
+        with open(cls.out, "rb") as f:
+            cls.merged_bytes = f.read()
+        cls.full_log = masked(read_log(cls.log))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    @classmethod
+    def start(cls):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        return subprocess.Popen([BINARY, cls.job, "#WORD"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def check_output(self):
+        """What is at FileOut after a killed run: 'missing', 'template' or 'merged'."""
+        if not os.path.exists(self.out):
+            return "missing"
+        with open(self.out, "rb") as f:
+            data = f.read()
+        if data == self.template_bytes:
+            return "template"
+        with zipfile.ZipFile(self.out) as z:
+            self.assertIsNone(z.testzip())
+        self.assertEqual([p.text for p in docx.Document(self.out).paragraphs], self.merged_text)
+        return "merged"
+
+    def check_log(self):
+        if not os.path.exists(self.log):
+            return
+        with open(self.log, "rb") as f:
+            data = f.read()
+        self.assertTrue(data == b"" or data.endswith(b"\r\n"), "a half-written log line")
+        lines = masked(data.decode("cp1252").split("\r\n")[:-1])
+        self.assertEqual(lines, self.full_log[:len(lines)])
+
+    def test_killed_runs_leave_whole_files(self):
+        rng = random.Random(11)
+        seen = set()
+        for i in range(RUNS):
+            for stale in (self.out, self.log):
+                if os.path.exists(stale):
+                    os.remove(stale)
+            # Half the runs start on an earlier merged output, as a rerun does.
+            if i % 2:
+                with open(self.out, "wb") as f:
+                    f.write(self.merged_bytes)
+            delay = rng.uniform(0, self.duration * 1.1)
+            process = self.start()
+            time.sleep(delay)
+            process.send_signal(signal.SIGKILL)
+            process.wait(timeout=60)
+            with self.subTest(run=i, delay=round(delay, 3)):
+                seen.add(self.check_output())
+                self.check_log()
+                with open(self.template, "rb") as f:
+                    self.assertEqual(f.read(), self.template_bytes)
+                leftovers = [n for n in os.listdir(self.out_dir) if n not in ("out.docx", "run.log")]
+                for name in leftovers:
+                    self.assertRegex(name, r"^\.out\.docx\.ormi-\d+-.{6}$")
+        # The kills land both before and after the output is complete.
+        self.assertIn("merged", seen)
+        self.assertTrue(seen & {"missing", "template"}, seen)
+
+        # A later run removes the temporaries that killed runs left, once old.
+        old = time.time() - 3600
+        left = [n for n in os.listdir(self.out_dir) if n.startswith(".out.docx.ormi-")]
+        for name in left:
+            os.utime(os.path.join(self.out_dir, name), (old, old))
+        planted = os.path.join(self.out_dir, ".out.docx.ormi-%d-AbCdEf" % os.getpid())
+        with open(planted, "wb") as f:
+            f.write(b"a live writer's file")
+        os.utime(planted, (old, old))
+        self.assertEqual(self.start().wait(timeout=300), 0)
+        self.assertEqual(sorted(os.listdir(self.out_dir)),
+                         sorted([".out.docx.ormi-%d-AbCdEf" % os.getpid(), "out.docx", "run.log"]))
+        self.assertEqual(self.check_output(), "merged")
+
+
+if __name__ == "__main__":
+    unittest.main()
