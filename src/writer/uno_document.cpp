@@ -68,15 +68,32 @@ Reference<css::frame::XFrame> UnoDocument::Frame() const {
   return model->getCurrentController()->getFrame();
 }
 
-UnoDocument::BatchEdit::BatchEdit(const UnoDocument& document) : document_(document.Get()) {
-  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
-  model->lockControllers();
+UnoDocument::BatchEdit::BatchEdit(const UnoDocument& document, bool hold_layout)
+    : document_(document.Get()) {
+  Reference<css::beans::XPropertySet> properties(document_, UNO_QUERY);
+  bool recording = false;
+  if (properties.is() && (properties->getPropertyValue("RecordChanges") >>= recording) &&
+      recording) {
+    properties->setPropertyValue("RecordChanges", css::uno::Any(false));
+    paused_recording_ = true;
+  }
+  if (hold_layout) {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    model->lockControllers();
+    held_layout_ = true;
+  }
 }
 
 UnoDocument::BatchEdit::~BatchEdit() {
   try {
-    Reference<css::frame::XModel> model(document_, UNO_QUERY);
-    if (model.is()) model->unlockControllers();
+    if (held_layout_) {
+      Reference<css::frame::XModel> model(document_, UNO_QUERY);
+      if (model.is()) model->unlockControllers();
+    }
+    if (paused_recording_) {
+      Reference<css::beans::XPropertySet> properties(document_, UNO_QUERY);
+      if (properties.is()) properties->setPropertyValue("RecordChanges", css::uno::Any(true));
+    }
   } catch (...) {
   }
 }

@@ -48,18 +48,22 @@ class UnoDocument {
   int DrawObjectCount() const;
   UnoViewCursor ViewCursor() const;
   css::uno::Reference<css::frame::XFrame> Frame() const;
-  // While held, the office defers the layout and repainting of the
-  // document's views and records no undo steps; changes made through UNO are
-  // then much cheaper. Nested holds are counted by the office.
+  // The merge's own edits: while held, the document records no tracked
+  // changes (a template that records changes keeps its setting, but the
+  // merge does not appear as a user's revisions), and with `hold_layout` the
+  // office also defers the layout and repainting of the document's views,
+  // which makes changes through UNO much cheaper.
   class BatchEdit {
    public:
-    explicit BatchEdit(const UnoDocument& document);
+    BatchEdit(const UnoDocument& document, bool hold_layout);
     ~BatchEdit();
     BatchEdit(const BatchEdit&) = delete;
     BatchEdit& operator=(const BatchEdit&) = delete;
 
    private:
     css::uno::Reference<css::lang::XComponent> document_;
+    bool held_layout_ = false;
+    bool paused_recording_ = false;
   };
 
   // Saves in place, in the document's own format.

@@ -1,6 +1,8 @@
 #include "writer/uno_table.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
@@ -17,11 +19,33 @@ UnoText UnoCell::Text() const {
   return UnoText(Reference<css::text::XText>(cell_, UNO_QUERY_THROW));
 }
 
+UnoTextEnumeration UnoCell::Enumerate() const {
+  Reference<css::container::XEnumerationAccess> access(cell_, UNO_QUERY_THROW);
+  return UnoTextEnumeration(access->createEnumeration());
+}
+
+std::u16string UnoCell::GetString() const { return FromOUString(Text().Get()->getString()); }
+
 void UnoCell::SetString(std::u16string_view text) const { Text().SetString(text); }
 
 void UnoCell::SetBackColor(sal_Int32 color) const {
   Reference<css::beans::XPropertySet> properties(cell_, UNO_QUERY_THROW);
   properties->setPropertyValue("BackColor", Any(color));
+}
+
+bool UnoTable::SetCharColor(int columns, int rows, sal_Int32 color) const {
+  if (columns <= 0 || rows <= 0) return true;
+  try {
+    Reference<css::table::XCellRange> table(table_, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> range(
+        table->getCellRangeByPosition(0, 0, columns - 1, rows - 1), UNO_QUERY_THROW);
+    range->setPropertyValue("CharColor", Any(color));
+    return true;
+  } catch (const css::lang::DisposedException&) {
+    throw;  // the office is gone
+  } catch (...) {
+    return false;
+  }
 }
 
 int UnoTable::RowCount() const { return table_->getRows()->getCount(); }

@@ -17,6 +17,9 @@ class UnoCell {
   explicit UnoCell(css::uno::Reference<css::table::XCell> cell) : cell_(std::move(cell)) {}
   // The cell's own text (its paragraphs and nested tables).
   UnoText Text() const;
+  UnoTextEnumeration Enumerate() const;
+  // The whole text of the cell, its paragraphs joined.
+  std::u16string GetString() const;
   void SetString(std::u16string_view text) const;
   void SetBackColor(sal_Int32 color) const;
 
@@ -32,6 +35,10 @@ class UnoTable {
   void RemoveRows(int index, int count) const;
   // The cell at (column, row), or nothing when there is none.
   std::optional<UnoCell> Cell(int column, int row) const;
+  // Sets the text colour of all cells of the rectangle from (0, 0) to
+  // (columns - 1, rows - 1) at once; false when the office cannot address
+  // the rectangle as one range (a table with split or merged cells).
+  bool SetCharColor(int columns, int rows, sal_Int32 color) const;
 
  private:
   css::uno::Reference<css::text::XTextTable> table_;

@@ -46,7 +46,7 @@ std::u16string WithoutAmpersands(const std::u16string& text) {
 // Calls `visit` for each paragraph of the cell (nested tables are left alone).
 template <typename Visit>
 void ForEachCellParagraph(const UnoCell& cell, Visit visit) {
-  UnoTextEnumeration paragraphs = cell.Text().Enumerate();
+  UnoTextEnumeration paragraphs = cell.Enumerate();
   while (paragraphs.HasMoreElements()) {
     UnoTextElement paragraph = paragraphs.NextElement();
     if (paragraph.IsParagraph()) visit(paragraph);
@@ -91,8 +91,15 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
     for (int c = 0; c < columns; ++c) {
       std::optional<UnoCell> cell = table.Cell(c, r);
       if (!cell) continue;
+      // A cell without "&" holds no directive and no reference: its
+      // paragraphs need a visit only to be removed in a false block, or to
+      // name the table (the first cell).
+      bool visit = (r == 0 && c == 0) || (evaluate_directives && job.blocks.InFalseBlock()) ||
+                   cell->GetString().find(u'&') != std::u16string::npos;
+      if (!visit) continue;
+      // The colour of the cell paragraphs is set by the colour pass below,
+      // which reaches every paragraph this one leaves.
       ForEachCellParagraph(*cell, [&](const UnoTextElement& paragraph) {
-        paragraph.SetCharColor(kBlack);
         std::u16string text = paragraph.GetString();
         const std::u16string original = text;
         if (evaluate_directives && text.compare(0, 2, u"&&") == 0) {
@@ -134,10 +141,12 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
   }
 
   row_count = RowCountOrZero(table);
-  for (int r = 0; r < row_count; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      if (std::optional<UnoCell> cell = table.Cell(c, r)) {
-        ForEachCellParagraph(*cell, [](const UnoTextElement& p) { p.SetCharColor(kBlack); });
+  if (!table.SetCharColor(columns, row_count, kBlack)) {
+    for (int r = 0; r < row_count; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        if (std::optional<UnoCell> cell = table.Cell(c, r)) {
+          ForEachCellParagraph(*cell, [](const UnoTextElement& p) { p.SetCharColor(kBlack); });
+        }
       }
     }
   }

@@ -52,8 +52,8 @@ void WalkWriterDocument(WriterSession& session) {
 
   // Every paragraph the walk keeps and substitutes ends up in black text:
   // one call for the whole body rather than one for each paragraph.
-  std::optional<UnoDocument::BatchEdit> batch;
-  if (!job.settings.Update) batch.emplace(session.document);
+  // With "&UPDATE" the view follows the walk, so its layout is not held.
+  UnoDocument::BatchEdit batch(session.document, !job.settings.Update);
   UnoText body = session.document.BodyText();
   body.SetCharColor(kBlack);
   UnoTextEnumeration elements = body.Enumerate();

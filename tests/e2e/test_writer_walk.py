@@ -77,6 +77,13 @@ class WriterWalkTest(unittest.TestCase):
                 # without the replacement the second walk finds nothing left.
                 self.assertEqual(result.counter("Risolte:"), 0 if no_shape else 3)
 
+    def test_merge_is_not_recorded_as_tracked_changes(self):
+        template = Template(record_changes=True).paragraphs(
+            "&&IF &A&=2", "via", "&&ENDIF", "Gentile &CLIENTE&").table([["&CLIENTE&"]]).paragraphs("fine")
+        _, doc = self.merge(template, [Var("A", "1", "N"), Var("CLIENTE", "Rossi")])
+        self.assertEqual(doc.body(), ["Gentile Rossi", [["Rossi"]], "fine"])
+        self.assertEqual(doc.change_tracking(), (True, 0))
+
     def test_insertion_repeats_the_walk(self):
         f = self.folder
         Template().paragraphs("Allegato per &CLIENTE&", "&&IF &A&=1", "si", "&&ELSE", "no",

@@ -110,8 +110,10 @@ class Template:
     """An .odt template under construction: body paragraphs and tables, the
     header (and footer) of the standard page style, text boxes."""
 
-    def __init__(self, header=None, footer=None):
+    def __init__(self, header=None, footer=None, record_changes=False):
         self.doc = OpenDocumentText()
+        if record_changes:
+            self.doc.text.addElement(odftext.TrackedChanges(trackchanges="true"))
         layout = PageLayout(name="pm1")
         layout.addElement(PageLayoutProperties(pagewidth="21cm", pageheight="29.7cm"))
         self.doc.automaticstyles.addElement(layout)
@@ -198,8 +200,18 @@ def _texts(element):
 class Result:
     """An .odt read back with python3-odf."""
 
-    def __init__(self, path):
+    def __init__(self, path, normalised=False):
+        """With `normalised`, what the office rewrites by itself on every
+        save is left out: date and time fields (they show the day of the
+        run, or of the save) and the change-tracking records."""
         self.doc = load(path)
+        if normalised:
+            for root in (self.doc.topnode, self.doc.masterstyles):
+                for field in root.getElementsByType(odftext.Date) + \
+                        root.getElementsByType(odftext.Time) + \
+                        root.getElementsByType(odftext.ModificationDate) + \
+                        root.getElementsByType(odftext.TrackedChanges):
+                    field.parentNode.removeChild(field)
 
     def body(self):
         """The body's top-level paragraphs and tables, in order: a paragraph
@@ -262,6 +274,14 @@ class Result:
         for box in self.doc.text.getElementsByType(TextBox):
             texts += _texts(box)
         return texts
+
+    def change_tracking(self):
+        """Whether the document records changes, and its change regions."""
+        tracked = self.doc.text.getElementsByType(odftext.TrackedChanges)
+        if not tracked:
+            return False, 0
+        return (tracked[0].getAttribute("trackchanges") != "false",
+                len(tracked[0].getElementsByType(odftext.ChangedRegion)))
 
     def all_text(self):
         return "\n".join(_texts(self.doc.text) + self.header() + self.footer())
