@@ -1,10 +1,17 @@
 // The .docx engine on arbitrary bytes as a package: open it, read every story
 // the walk reads (main text, text boxes, headers and footers), save it. What
 // the engine saved must open again, and a save leaves no temporary file.
+// Each input runs twice: as it is, and with the checksums of its entries made
+// to match their content, so that mutated entries get past the zip layer
+// into the XML.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/text.h"
@@ -43,13 +50,74 @@ bool ReadAll(Document& document) {
   }
 }
 
-}  // namespace
+std::uint32_t Le32(const std::string& s, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+std::uint16_t Le16(const std::string& s, std::size_t at) {
+  std::uint16_t v;
+  std::memcpy(&v, s.data() + at, 2);
+  return v;
+}
+void Put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ormi::fuzzing::ScratchDir scratch;
-  const std::string path = scratch.Write(
-      "in.docx", std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::u16string path16 = ormi::Utf16FromUtf8(path);
+// The crc of an entry's content: stored bytes as they are, deflated ones
+// inflated (at most 16 MB); nothing when it does not inflate.
+std::optional<std::uint32_t> ContentCrc(std::string_view payload, int method) {
+  if (method == 0) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
+  }
+  if (method != 8) return std::nullopt;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.data()));
+  z.avail_in = static_cast<uInt>(payload.size());
+  std::vector<Bytef> out(1 << 16);
+  uLong crc = crc32(0, nullptr, 0);
+  std::size_t total = 0;
+  int status = Z_OK;
+  while (status == Z_OK && total < (16u << 20)) {
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    status = inflate(&z, Z_NO_FLUSH);
+    const std::size_t produced = out.size() - z.avail_out;
+    crc = crc32(crc, out.data(), static_cast<uInt>(produced));
+    total += produced;
+    if (status == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) return std::nullopt;
+  return static_cast<std::uint32_t>(crc);
+}
+
+// The package with each entry's crc, in its local header and in the central
+// directory, set to what its content has.
+std::string WithMatchingCrcs(std::string zip) {
+  std::vector<std::pair<std::size_t, std::uint32_t>> fixed;  // local header offset, crc
+  for (std::size_t at = 0; at + 30 <= zip.size();) {
+    if (Le32(zip, at) != 0x04034b50) break;
+    const std::size_t start = at + 30 + Le16(zip, at + 26) + Le16(zip, at + 28);
+    const std::size_t length = Le32(zip, at + 18);
+    if (start > zip.size() || length > zip.size() - start) break;
+    if (auto crc = ContentCrc(std::string_view(zip).substr(start, length), Le16(zip, at + 8))) {
+      Put32(zip, at + 14, *crc);
+      fixed.emplace_back(at, *crc);
+    }
+    at = start + length;
+  }
+  for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+    if (Le32(zip, at) != 0x02014b50) continue;
+    for (const auto& [offset, crc] : fixed) {
+      if (Le32(zip, at + 42) == offset) Put32(zip, at + 16, crc);
+    }
+  }
+  return zip;
+}
+
+void OpenReadSave(const ormi::fuzzing::ScratchDir& scratch, std::string_view bytes) {
+  const std::u16string path16 = ormi::Utf16FromUtf8(scratch.Write("in.docx", bytes));
 
   bool saved = false;
   {
@@ -58,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       document = application.Open(path16);
     } catch (const WordError&) {
-      return 0;
+      return;
     }
     ReadAll(*document);
     try {
@@ -69,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     application.Quit();
   }
   if (scratch.CountOtherFiles({"in.docx"}) != 0) __builtin_trap();
-  if (!saved) return 0;
+  if (!saved) return;
   // A package the engine wrote opens again and reads the same way.
   Application application;
   try {
@@ -78,5 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const WordError&) {
     __builtin_trap();
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ormi::fuzzing::ScratchDir scratch;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  OpenReadSave(scratch, bytes);
+  const std::string repaired = WithMatchingCrcs(bytes);
+  if (repaired != bytes) OpenReadSave(scratch, repaired);
   return 0;
 }

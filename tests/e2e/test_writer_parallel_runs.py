@@ -1,0 +1,99 @@
+"""Writer runs at once on separate job files and outputs: each is correct, each
+office has a profile of its own, and no office process, profile or temporary
+file is left when they are done."""
+
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from writer_e2e_support import BINARY, Job, Result, Template, Var
+
+PARALLEL = 8
+
+
+def office_command_lines(folder):
+    """Command lines of the office processes whose profile lies under `folder`."""
+    out = subprocess.run(["pgrep", "-af", "soffice"], capture_output=True, text=True)
+    return [line for line in out.stdout.splitlines() if folder in line]
+
+
+def profile_of(command_line):
+    for argument in command_line.split():
+        if argument.startswith("-env:UserInstallation="):
+            return argument.split("=", 1)[1]
+    return None
+
+
+class WriterParallelRunsTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="ormi-writer-parallel-")
+        self.addCleanup(self.tmp.cleanup)
+        self.root = self.tmp.name
+        self.tmpdir = os.path.join(self.root, "tmp")
+        os.mkdir(self.tmpdir)
+
+    def test_runs_at_once_are_each_correct_and_leave_nothing(self):
+        template = Template(header=["Ditta &CLIENTE&"]).paragraphs(
+            "Gentile &CLIENTE&,", "saldo &SALDO&").table(
+            [["Voce", "Importo"], ["&CNTVOCE&", "&CNTIMP&"]], name="Righe").save(
+            os.path.join(self.root, "template.odt"))
+        with open(template, "rb") as f:
+            template_bytes = f.read()
+        jobs = []
+        for n in range(PARALLEL):
+            folder = os.path.join(self.root, "run%d" % n)
+            os.mkdir(folder)
+            rows = n % 3 + 1
+            variables = [Var("CLIENTE", "Cliente %d" % n), Var("SALDO", "%d" % (100 + n), "N")]
+            variables += [Var("CNTVOCE", "voce %d.%d" % (n, r), "C", str(r)) for r in range(1, rows + 1)]
+            variables += [Var("CNTIMP", "%d" % r, "N", str(r)) for r in range(1, rows + 1)]
+            job = Job(folder, template, os.path.join(folder, "out.odt"), variables, tables=["CNTVOCE"])
+            with open(job.job_path, "wb") as f:
+                f.write(job.text().encode("cp1252"))
+            jobs.append((job, rows))
+
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["TMPDIR"] = self.tmpdir
+        processes = [subprocess.Popen([BINARY, job.job_path, "#SWRITER"], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                     for job, _ in jobs]
+        # While they run, no two offices share a profile.
+        profiles_seen = {}
+        while any(p.poll() is None for p in processes):
+            for line in office_command_lines(self.tmpdir):
+                pid, profile = line.split()[0], profile_of(line)
+                if profile:
+                    profiles_seen.setdefault(profile, set()).add(pid)
+            time.sleep(0.2)
+        statuses = []
+        for p in processes:
+            statuses.append((p.wait(timeout=600), p.stderr.read()))
+            p.stderr.close()
+        self.assertTrue(profiles_seen, "no office was seen running")
+        for profile, pids in profiles_seen.items():
+            self.assertEqual(len(pids), 1, (profile, pids))
+
+        for n, ((job, rows), (status, stderr)) in enumerate(zip(jobs, statuses)):
+            with self.subTest(run=n):
+                with open(job.log_path, "rb") as f:
+                    log = f.read().decode("cp1252")
+                self.assertEqual((status, stderr.decode("utf-8", "replace")), (0, ""), log)
+                self.assertNotIn("Errore - ", log)
+                result = Result(job.file_out)
+                self.assertEqual(result.body_paragraphs()[:2],
+                                 ["Gentile Cliente %d," % n, "saldo %d" % (100 + n)])
+                self.assertEqual(result.tables()["Righe"][1:],
+                                 [["voce %d.%d" % (n, r), str(r)] for r in range(1, rows + 1)])
+                self.assertEqual(result.header(), ["Ditta Cliente %d" % n])
+                self.assertEqual(sorted(os.listdir(os.path.dirname(job.file_out))),
+                                 ["job.txt", "ormi.log", "out.odt"])
+        self.assertEqual(office_command_lines(self.tmpdir), [])
+        self.assertEqual(os.listdir(self.tmpdir), [])
+        with open(template, "rb") as f:
+            self.assertEqual(f.read(), template_bytes)
+
+
+if __name__ == "__main__":
+    unittest.main()
