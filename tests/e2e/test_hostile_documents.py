@@ -12,8 +12,8 @@ import zipfile
 
 import docx
 
-from hostile_support import (Entry, build_zip, docx_entries, document_xml, minimal_docx,
-                             paragraph, read_log, run_job, write_job, zero_bomb)
+from hostile_support import (DECL, W_NS, Entry, build_zip, docx_entries, document_xml,
+                             minimal_docx, paragraph, read_log, run_job, write_job, zero_bomb)
 
 REFUSED = "Errore - Word non apre il documento"
 VARIABLES = [("NOME", "Mario", "", "C")]
@@ -166,6 +166,41 @@ class HostileDocumentsTest(unittest.TestCase):
         for name, body in cases.items():
             with self.subTest(case=name):
                 self.assert_refused_or_merged(minimal_docx(document=document_xml(body)))
+
+    def test_hostile_files_to_insert_fail_the_directive_only(self):
+        deep = ("<w:sdt><w:sdtContent>" * 5000 + paragraph("x") + "</w:sdtContent></w:sdt>" * 5000)
+        whole = minimal_docx(paragraph("ok"))
+        raw, crc = zero_bomb(1 << 30)
+        files = {"A": minimal_docx(document=document_xml(deep)), "B": whole[:len(whole) // 2],
+                 "C": build_zip(docx_entries(document=Entry("word/document.xml", None, raw=raw,
+                                                            size=1 << 30, crc=crc)))}
+        variables = list(VARIABLES)
+        for name, data in files.items():
+            path = os.path.join(self.root, name + ".docx")
+            with open(path, "wb") as f:
+                f.write(data)
+            variables.append((name, path, "", "C"))
+        body = "".join(paragraph("&amp;&amp;INSERT &amp;%s&amp;" % name) for name in files)
+        result, log, out = self.run_template(minimal_docx(body), variables=variables)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual([line for line in log if line.startswith("Errore")],
+                         ["Errore - ElaboraInsert (Inserimento)"] * 3)
+
+    def test_a_header_nested_too_deeply_fails_the_walk(self):
+        deep = "<w:sdt><w:sdtContent>" * 5000 + paragraph("x") + "</w:sdtContent></w:sdt>" * 5000
+        rels = (DECL + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                'relationships/header" Target="header1.xml"/></Relationships>')
+        header = DECL + '<w:hdr xmlns:w="%s">%s</w:hdr>' % (W_NS, deep)
+        document = (DECL + '<w:document xmlns:w="%s" xmlns:r="http://schemas.openxmlformats.org/'
+                    'officeDocument/2006/relationships"><w:body>%s<w:sectPr><w:headerReference '
+                    'w:type="default" r:id="rId2"/></w:sectPr></w:body></w:document>'
+                    % (W_NS, paragraph("Caro &amp;NOME&amp;")))
+        data = minimal_docx(document=document, extra=[Entry("word/_rels/document.xml.rels", rels),
+                                                      Entry("word/header1.xml", header)])
+        result, log, out = self.run_template(data)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("Errore - Elaborazione del documento non riuscita", log)
 
     def test_nesting_within_the_limit_merges(self):
         # 320 nested tables and 300 nested content controls: about 970 elements deep.
