@@ -43,11 +43,15 @@ std::string Cp1252FromUtf16(std::u16string_view text) {
 }
 
 std::u16string Utf16FromUtf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
   const std::size_t n = utf8.size();
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  // Plain ASCII, the common case, is widened in one pass.
+  std::size_t i = 0;
+  while (i < n && byte(i) < 0x80) ++i;
+  std::u16string out(i, u'\0');
+  for (std::size_t k = 0; k < i; ++k) out[k] = byte(k);
+  if (i == n) return out;
+  out.reserve(n);
   while (i < n) {
     unsigned char b = byte(i);
     char32_t cp = 0xFFFD;
@@ -83,9 +87,13 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 }
 
 std::string Utf8FromUtf16(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  std::string out(ascii, '\0');
+  for (std::size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(text[k]);
+  if (ascii == text.size()) return out;
+  out.reserve(text.size() + (text.size() - ascii) * 2);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     char32_t cp = text[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
