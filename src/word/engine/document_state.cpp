@@ -664,14 +664,16 @@ void DocumentState::WholeStoryColorAuto() {
     void Walk(pugi::xml_node parent) {
       for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
-        if (Is(c, "w:r")) {
+        const char* n = c.name();
+        auto named = [n](const char* name) { return std::strcmp(n, name) == 0; };
+        if (named("w:r")) {
           pugi::xml_node color = PropertyChild(RunProperties(c), "w:color");
           color.remove_attribute("w:themeColor");
           color.remove_attribute("w:themeShade");
           color.remove_attribute("w:themeTint");
           SetVal(color, "auto");
-        } else if (!Is(c, "w:rPr") && !Is(c, "w:pPr") && !Is(c, "w:sectPr") && !Is(c, "w:tblPr") &&
-                   !Is(c, "w:trPr") && !Is(c, "w:tcPr")) {
+        } else if (!named("w:rPr") && !named("w:pPr") && !named("w:sectPr") &&
+                   !named("w:tblPr") && !named("w:trPr") && !named("w:tcPr")) {
           Walk(c);
         }
       }
@@ -790,12 +792,14 @@ const std::vector<ShapeInfo>& DocumentState::Shapes() {
     }
     void Walk(pugi::xml_node parent) {
       for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
-        if (Is(c, "mc:Fallback") || Is(c, "w:txbxContent") || Is(c, "w:rPr") || Is(c, "w:pPr")) {
+        const char* n = c.name();
+        auto named = [n](const char* name) { return std::strcmp(n, name) == 0; };
+        if (named("mc:Fallback") || named("w:txbxContent") || named("w:rPr") || named("w:pPr")) {
           continue;
         }
-        if (Is(c, "wp:anchor") || Is(c, "wp:inline")) {
-          Drawing(c, Is(c, "wp:anchor"));
-        } else if (Is(c, "w:pict")) {
+        if (named("wp:anchor") || named("wp:inline")) {
+          Drawing(c, named("wp:anchor"));
+        } else if (named("w:pict")) {
           Vml(c);
         } else {
           Walk(c);

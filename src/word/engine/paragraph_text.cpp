@@ -30,42 +30,89 @@ struct Reader {
     for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       const char* n = c.name();
-      if (std::strncmp(n, "w:", 2) != 0) continue;
+      if (n[0] != 'w' || n[1] != ':') continue;
       n += 2;
-      if (std::strcmp(n, "t") == 0) {
-        Add(c, run, Utf16FromUtf8(c.child_value()), true);
-      } else if (std::strcmp(n, "tab") == 0 || std::strcmp(n, "ptab") == 0) {
-        Add(c, run, u"\t", false);
-      } else if (std::strcmp(n, "br") == 0) {
-        std::string_view type = c.attribute("w:type").value();
-        Add(c, run, type == "page" ? u"\f" : type == "column" ? u"\x0E" : u"\v", false);
-      } else if (std::strcmp(n, "cr") == 0) {
-        Add(c, run, u"\v", false);
-      } else if (std::strcmp(n, "noBreakHyphen") == 0) {
-        Add(c, run, u"\x1E", false);
-      } else if (std::strcmp(n, "softHyphen") == 0) {
-        Add(c, run, u"\x1F", false);
-      } else if (std::strcmp(n, "sym") == 0) {
-        char16_t ch =
-            static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
-        if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
-      } else if (std::strcmp(n, "fldChar") == 0) {
-        std::string_view type = c.attribute("w:fldCharType").value();
-        if (type == "begin") {
-          field_code.push_back(true);
-          ++code_depth;
-        } else if (type == "separate") {
-          if (!field_code.empty() && field_code.back()) {
-            field_code.back() = false;
-            --code_depth;
+      // Dispatched on the first letter: a run is read many times per walk.
+      switch (n[0]) {
+        case 't':
+          if (std::strcmp(n, "t") == 0) {
+            Add(c, run, Utf16FromUtf8(c.child_value()), true);
+          } else if (std::strcmp(n, "tab") == 0) {
+            Add(c, run, u"\t", false);
           }
-        } else if (type == "end") {
-          if (!field_code.empty()) {
-            if (field_code.back()) --code_depth;
-            field_code.pop_back();
+          break;
+        case 'p':
+          if (std::strcmp(n, "ptab") == 0) Add(c, run, u"\t", false);
+          break;
+        case 'b':
+          if (std::strcmp(n, "br") == 0) {
+            std::string_view type = c.attribute("w:type").value();
+            Add(c, run, type == "page" ? u"\f" : type == "column" ? u"\x0E" : u"\v", false);
           }
-        }
+          break;
+        case 'c':
+          if (std::strcmp(n, "cr") == 0) Add(c, run, u"\v", false);
+          break;
+        case 'n':
+          if (std::strcmp(n, "noBreakHyphen") == 0) Add(c, run, u"\x1E", false);
+          break;
+        case 's':
+          if (std::strcmp(n, "softHyphen") == 0) {
+            Add(c, run, u"\x1F", false);
+          } else if (std::strcmp(n, "sym") == 0) {
+            char16_t ch =
+                static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
+            if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
+          }
+          break;
+        case 'f':
+          if (std::strcmp(n, "fldChar") == 0) FieldChar(c);
+          break;
+        default:
+          break;
       }
+    }
+  }
+
+  void FieldChar(pugi::xml_node c) {
+    std::string_view type = c.attribute("w:fldCharType").value();
+    if (type == "begin") {
+      field_code.push_back(true);
+      ++code_depth;
+    } else if (type == "separate") {
+      if (!field_code.empty() && field_code.back()) {
+        field_code.back() = false;
+        --code_depth;
+      }
+    } else if (type == "end") {
+      if (!field_code.empty()) {
+        if (field_code.back()) --code_depth;
+        field_code.pop_back();
+      }
+    }
+  }
+
+  // Elements of a paragraph whose content is read as if it stood in their place.
+  static bool IsTextContainer(const char* n) {
+    switch (n[0]) {
+      case 'i':
+        return std::strcmp(n, "ins") == 0;
+      case 'm':
+        return std::strcmp(n, "moveTo") == 0;
+      case 'h':
+        return std::strcmp(n, "hyperlink") == 0;
+      case 's':
+        return std::strcmp(n, "smartTag") == 0 || std::strcmp(n, "sdtContent") == 0;
+      case 'c':
+        return std::strcmp(n, "customXml") == 0;
+      case 'f':
+        return std::strcmp(n, "fldSimple") == 0;
+      case 'd':
+        return std::strcmp(n, "dir") == 0;
+      case 'b':
+        return std::strcmp(n, "bdo") == 0;
+      default:
+        return false;
     }
   }
 
@@ -73,15 +120,13 @@ struct Reader {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       const char* n = c.name();
-      if (std::strcmp(n, "w:r") == 0) {
+      if (n[0] != 'w' || n[1] != ':') continue;
+      n += 2;
+      if (n[0] == 'r' && n[1] == '\0') {
         Run(c);
-      } else if (std::strcmp(n, "w:ins") == 0 || std::strcmp(n, "w:moveTo") == 0 ||
-                 std::strcmp(n, "w:hyperlink") == 0 || std::strcmp(n, "w:smartTag") == 0 ||
-                 std::strcmp(n, "w:customXml") == 0 || std::strcmp(n, "w:fldSimple") == 0 ||
-                 std::strcmp(n, "w:dir") == 0 || std::strcmp(n, "w:bdo") == 0 ||
-                 std::strcmp(n, "w:sdtContent") == 0) {
+      } else if (IsTextContainer(n)) {
         Content(c);
-      } else if (std::strcmp(n, "w:sdt") == 0) {
+      } else if (std::strcmp(n, "sdt") == 0) {
         if (pugi::xml_node content = Child(c, "w:sdtContent")) Content(content);
       }
     }

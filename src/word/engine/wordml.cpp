@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 namespace ormi::word::engine {
 namespace {
@@ -89,17 +91,32 @@ const char* const kCellOrder[] = {"w:cnfStyle",  "w:tcW",           "w:gridSpan"
                                   "w:hideMark",  "w:headers",       "w:cellIns",   "w:cellDel",
                                   "w:cellMerge", "w:tcPrChange",    nullptr};
 
-int OrderOf(const char* const* order, const char* name) {
-  for (int i = 0; order[i] != nullptr; ++i) {
-    if (std::strcmp(order[i], name) == 0) return i;
+// The rank of each name of one schema order, looked up by hash.
+class Ranks {
+ public:
+  explicit Ranks(const char* const* order) {
+    for (int i = 0; order[i] != nullptr; ++i) ranks_.emplace(order[i], i);
   }
-  return 1000;  // unknown children stay at the end
+  int Of(std::string_view name) const {
+    auto it = ranks_.find(name);
+    return it == ranks_.end() ? 1000 : it->second;  // unknown children stay at the end
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> ranks_;
+};
+
+int OrderOf(const char* const* order, const char* name) {
+  static const Ranks run(kRunOrder), paragraph(kParagraphOrder), cell(kCellOrder);
+  const Ranks& ranks = order == kParagraphOrder ? paragraph : order == kCellOrder ? cell : run;
+  return ranks.Of(name);
 }
 
 }  // namespace
 
 bool Is(pugi::xml_node node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+  // The name first: it rejects almost every node, and the type test is a call.
+  return std::strcmp(node.name(), name) == 0 && node.type() == pugi::node_element;
 }
 
 pugi::xml_node Child(pugi::xml_node node, const char* name) {
@@ -187,9 +204,10 @@ bool IsBlockContainer(pugi::xml_node node) {
   static const char* const kNames[] = {
       "w:tbl",    "w:tr",       "w:tc",   "w:sdt",         "w:sdtContent", "w:customXml", "w:ins",
       "w:moveTo", "w:smartTag", "w:body", "w:txbxContent", "w:hdr",        "w:ftr"};
-  if (node.type() != pugi::node_element) return false;
+  const char* n = node.name();
+  if (n[0] != 'w' || n[1] != ':') return false;
   for (const char* name : kNames) {
-    if (std::strcmp(node.name(), name) == 0) return true;
+    if (std::strcmp(n, name) == 0) return node.type() == pugi::node_element;
   }
   return false;
 }
