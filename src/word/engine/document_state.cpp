@@ -153,7 +153,10 @@ void DocumentState::Check(const RangeState& state) const {
   CheckOpen();
   // An empty header, or a shape without a text frame.
   if ((state.kind == RangeKind::kStory || state.kind == RangeKind::kShape) && !state.node) return;
+  if (state.live == state.node && state.live_at == structure_generation) return;
   if (!IsLive(state.node)) throw WordError("the content of this range has been deleted");
+  state.live = state.node;
+  state.live_at = structure_generation;
 }
 
 long DocumentState::NextId() {
@@ -207,6 +210,7 @@ std::shared_ptr<RangeState> DocumentState::NewCursor(const RangeState& range) {
   if (range.kind == RangeKind::kPoint) cursor->node = {};
   cursor->at = cursor->node;
   cursor->at_visited = false;
+  cursor->cursor_live_at = -1;
   std::erase_if(cursors, [](const std::weak_ptr<RangeState>& w) { return w.expired(); });
   cursors.push_back(cursor);
   return cursor;
@@ -217,7 +221,8 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
   pugi::xml_node root = cursor.node;
   pugi::xml_node n = cursor.at;
   bool visited = cursor.at_visited;
-  if (!root || !n || !IsLive(root) || !IsLive(n)) {
+  const bool known_live = cursor.cursor_live_at == structure_generation;
+  if (!root || !n || (!known_live && (!IsLive(root) || !IsLive(n)))) {
     cursor.at = {};
     return std::nullopt;
   }
@@ -226,6 +231,7 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
       if (Is(n, "w:p")) {
         cursor.at = n;
         cursor.at_visited = true;
+        cursor.cursor_live_at = structure_generation;
         return n;
       }
       if (n == root || IsBlockContainer(n)) {
@@ -300,6 +306,7 @@ std::vector<pugi::xml_node> DocumentState::ParagraphsOf(const RangeState& range)
   RangeState walk = range;
   walk.at = range.node;
   walk.at_visited = false;
+  walk.cursor_live_at = -1;
   while (std::optional<pugi::xml_node> p = Next(walk)) out.push_back(*p);
   return out;
 }
@@ -721,10 +728,10 @@ int DocumentState::CellNumber(pugi::xml_node cell) {
 }
 
 const std::vector<pugi::xml_node>& DocumentState::RowsOfTable(pugi::xml_node table) {
-  if (rows_generation != table_generation || rows_table != table) {
+  if (rows_generation != structure_generation || rows_table != table) {
     rows_of_table = RowsOf(table);
     rows_table = table;
-    rows_generation = table_generation;
+    rows_generation = structure_generation;
   }
   return rows_of_table;
 }

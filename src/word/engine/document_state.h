@@ -32,6 +32,11 @@ struct RangeState {
   // Cursor position: `at` not yet visited, or visited with its subtree.
   pugi::xml_node at;
   bool at_visited = false;
+  // Liveness already tested, valid while DocumentState::structure_generation
+  // stays: `live` for Check, root and `at` for a cursor.
+  mutable pugi::xml_node live;
+  mutable long live_at = -1;
+  long cursor_live_at = -1;
 };
 
 struct ShapeInfo {
@@ -104,9 +109,10 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
   // The rows of `table`, kept while no change can have added or removed one.
   const std::vector<pugi::xml_node>& RowsOfTable(pugi::xml_node table);
-  // Every change that can add or remove table rows or cells calls this.
+  // Every change that can add or remove table rows or cells, or remove any
+  // node from its story, calls this.
   void Restructured() {
-    ++table_generation;
+    ++structure_generation;
     Edited();
   }
   pugi::xml_node LastRow(pugi::xml_node table);
@@ -128,7 +134,7 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   std::vector<ShapeInfo> shapes;
   long shapes_generation = -1;
   long generation = 0;  // bumped by every change to the main story's structure
-  long table_generation = 0;
+  long structure_generation = 0;
   pugi::xml_node rows_table;
   std::vector<pugi::xml_node> rows_of_table;
   long rows_generation = -1;
