@@ -43,15 +43,22 @@ std::string Cp1252FromUtf16(std::u16string_view text) {
 }
 
 std::u16string Utf16FromUtf8(std::string_view utf8) {
+  std::u16string out;
+  AppendUtf16FromUtf8(out, utf8);
+  return out;
+}
+
+void AppendUtf16FromUtf8(std::u16string& out, std::string_view utf8) {
   const std::size_t n = utf8.size();
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
   // Plain ASCII, the common case, is widened in one pass.
   std::size_t i = 0;
   while (i < n && byte(i) < 0x80) ++i;
-  std::u16string out(i, u'\0');
-  for (std::size_t k = 0; k < i; ++k) out[k] = byte(k);
-  if (i == n) return out;
-  out.reserve(n);
+  const std::size_t base = out.size();
+  out.resize(base + i);
+  for (std::size_t k = 0; k < i; ++k) out[base + k] = byte(k);
+  if (i == n) return;
+  out.reserve(base + n);
   while (i < n) {
     unsigned char b = byte(i);
     char32_t cp = 0xFFFD;
@@ -83,7 +90,6 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
     }
     i += len;
   }
-  return out;
 }
 
 std::string Utf8FromUtf16(std::u16string_view text) {

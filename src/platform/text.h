@@ -16,6 +16,8 @@ std::u16string Utf16FromCp1252(std::string_view bytes);
 std::string Cp1252FromUtf16(std::u16string_view text);
 
 std::u16string Utf16FromUtf8(std::string_view utf8);
+// The same, appended to `out`.
+void AppendUtf16FromUtf8(std::u16string& out, std::string_view utf8);
 std::string Utf8FromUtf16(std::u16string_view text);
 
 // Removes blanks (U+0020 only) at both ends.

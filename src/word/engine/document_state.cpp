@@ -327,6 +327,15 @@ std::u16string DocumentState::Text(const RangeState& range) {
     std::size_t end = std::min(range.end, text.size());
     return text.substr(start, end - start);
   }
+  if (range.kind == RangeKind::kParagraph) {
+    const std::u16string& text = TextOf(range.node).text;
+    const char16_t* mark = MarkOf(range.node);
+    std::u16string out;
+    out.reserve(text.size() + 2);
+    out += text;
+    out += mark;
+    return out;
+  }
   std::u16string out;
   for (pugi::xml_node p : ParagraphsOf(range)) {
     out += TextOf(p).text;
@@ -672,15 +681,16 @@ void DocumentState::WholeStoryColorAuto() {
       for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         const char* n = c.name();
-        auto named = [n](const char* name) { return std::strcmp(n, name) == 0; };
-        if (named("w:r")) {
+        const bool word = n[0] == 'w' && n[1] == ':';
+        auto named = [n](const char* local) { return std::strcmp(n + 2, local) == 0; };
+        if (word && named("r")) {
           pugi::xml_node color = PropertyChild(RunProperties(c), "w:color");
           color.remove_attribute("w:themeColor");
           color.remove_attribute("w:themeShade");
           color.remove_attribute("w:themeTint");
           SetVal(color, "auto");
-        } else if (!named("w:rPr") && !named("w:pPr") && !named("w:sectPr") &&
-                   !named("w:tblPr") && !named("w:trPr") && !named("w:tcPr")) {
+        } else if (!word || !(named("rPr") || named("pPr") || named("sectPr") ||
+                              named("tblPr") || named("trPr") || named("tcPr"))) {
           Walk(c);
         }
       }
@@ -799,18 +809,29 @@ const std::vector<ShapeInfo>& DocumentState::Shapes() {
     }
     void Walk(pugi::xml_node parent) {
       for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
+        // Every element of the story is met here: its name is looked at
+        // once, by namespace prefix.
         const char* n = c.name();
-        auto named = [n](const char* name) { return std::strcmp(n, name) == 0; };
-        if (named("mc:Fallback") || named("w:txbxContent") || named("w:rPr") || named("w:pPr")) {
+        if (n[0] == 'w' && n[1] == ':') {
+          const char* local = n + 2;
+          if (std::strcmp(local, "txbxContent") == 0 || std::strcmp(local, "rPr") == 0 ||
+              std::strcmp(local, "pPr") == 0) {
+            continue;
+          }
+          if (std::strcmp(local, "pict") == 0) {
+            Vml(c);
+            continue;
+          }
+        } else if (n[0] == 'w' && n[1] == 'p' && n[2] == ':') {
+          const bool anchor = std::strcmp(n + 3, "anchor") == 0;
+          if (anchor || std::strcmp(n + 3, "inline") == 0) {
+            Drawing(c, anchor);
+            continue;
+          }
+        } else if (std::strcmp(n, "mc:Fallback") == 0) {
           continue;
         }
-        if (named("wp:anchor") || named("wp:inline")) {
-          Drawing(c, named("wp:anchor"));
-        } else if (named("w:pict")) {
-          Vml(c);
-        } else {
-          Walk(c);
-        }
+        Walk(c);
       }
     }
   } walker{shapes};

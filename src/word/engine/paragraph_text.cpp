@@ -26,6 +26,21 @@ struct Reader {
     out.atoms.push_back(atom);
   }
 
+  // A w:t, converted straight into the text.
+  void Text(pugi::xml_node t, pugi::xml_node run) {
+    if (code_depth > 0) return;
+    const std::size_t start = out.text.size();
+    AppendUtf16FromUtf8(out.text, t.child_value());
+    if (out.text.size() == start) return;
+    TextAtom atom;
+    atom.node = t;
+    atom.run = run;
+    atom.start = start;
+    atom.length = out.text.size() - start;
+    atom.is_text = true;
+    out.atoms.push_back(atom);
+  }
+
   void Run(pugi::xml_node run) {
     for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
@@ -36,7 +51,7 @@ struct Reader {
       switch (n[0]) {
         case 't':
           if (std::strcmp(n, "t") == 0) {
-            Add(c, run, Utf16FromUtf8(c.child_value()), true);
+            Text(c, run);
           } else if (std::strcmp(n, "tab") == 0) {
             Add(c, run, u"\t", false);
           }
@@ -245,7 +260,7 @@ void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t 
     std::size_t lo = std::max(start, a.start) - a.start;
     std::size_t hi = std::min(end, a.start + a.length) - a.start;
     if (a.is_text && (lo > 0 || hi < a.length)) {
-      std::u16string s = Utf16FromUtf8(a.node.child_value());
+      std::u16string s = pt.text.substr(a.start, a.length);
       s.erase(lo, hi - lo);
       SetText(a.node, s);
     } else {
@@ -265,7 +280,7 @@ void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t 
       bool plain = text.find_first_of(u"\t\v\n\r\f") == std::u16string_view::npos;
       if (a.is_text && plain) {
         // The common case: the new text goes into the found text's own w:t.
-        std::u16string s = Utf16FromUtf8(a.node.child_value());
+        std::u16string s = pt.text.substr(a.start, a.length);
         s.replace(lo, hi - lo, text);
         if (s.empty()) {
           a.run.remove_child(a.node);
@@ -273,7 +288,7 @@ void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t 
           SetText(a.node, s);
         }
       } else if (a.is_text) {
-        std::u16string s = Utf16FromUtf8(a.node.child_value());
+        std::u16string s = pt.text.substr(a.start, a.length);
         std::u16string suffix = s.substr(hi);
         pugi::xml_node after = a.node.next_sibling();
         InsertTextElements(a.run, after, text);
