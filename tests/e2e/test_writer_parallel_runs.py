@@ -94,6 +94,27 @@ class WriterParallelRunsTest(unittest.TestCase):
         with open(template, "rb") as f:
             self.assertEqual(f.read(), template_bytes)
 
+    def test_failed_runs_leave_no_office_and_no_temporary_files(self):
+        broken = os.path.join(self.root, "broken.odt")
+        with open(broken, "wb") as f:
+            f.write(b"PK\x03\x04 not an office document")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["TMPDIR"] = self.tmpdir
+        folder = os.path.join(self.root, "fail")
+        os.mkdir(folder)
+        job = Job(folder, broken, os.path.join(folder, "out.odt"), [Var("CLIENTE", "x")])
+        with open(job.job_path, "wb") as f:
+            f.write(job.text().encode("cp1252"))
+        completed = subprocess.run([BINARY, job.job_path, "#SWRITER"], env=env, capture_output=True,
+                                   timeout=600)
+        with open(job.log_path, "rb") as f:
+            log = f.read().decode("cp1252")
+        self.assertEqual(completed.returncode, 1, log)
+        self.assertIn("Errore - Write non apre il documento", log)
+        self.assertEqual(sorted(os.listdir(folder)), ["job.txt", "ormi.log", "out.odt"])
+        self.assertEqual(office_command_lines(self.tmpdir), [])
+        self.assertEqual(os.listdir(self.tmpdir), [])
+
 
 if __name__ == "__main__":
     unittest.main()
