@@ -143,8 +143,8 @@ def job_line(name, value="", row="", type_letter=""):
     return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
 
 
-def write_job(path, file_in, file_out, log, variables=(), flags=()):
-    lines = [job_line("&IDENT", "affidabilita"), job_line("&FILEIN", file_in),
+def write_job(path, file_in, file_out, log, variables=(), flags=(), ident="affidabilita"):
+    lines = [job_line("&IDENT", ident), job_line("&FILEIN", file_in),
              job_line("&FILEOUT", file_out), job_line("&FILELOG", log)]
     lines += [job_line(flag) for flag in flags]
     lines += [job_line(name, value, row, type_letter) for name, value, row, type_letter in variables]

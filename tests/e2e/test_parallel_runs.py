@@ -46,13 +46,14 @@ class ParallelRunsTest(unittest.TestCase):
         with open(self.template, "rb") as f:
             self.template_bytes = f.read()
 
-    def job(self, n, variables, template=None):
+    def job(self, n, variables, template=None, log=None):
         folder = os.path.join(self.root, "run%d" % n)
         os.makedirs(folder, exist_ok=True)
         out = os.path.join(folder, "out.docx")
-        log = os.path.join(folder, "run.log")
+        flags = ["&LOGAPPEND"] if log else []
+        log = log or os.path.join(folder, "run.log")
         return write_job(os.path.join(folder, "job.txt"), template or self.template, out, log,
-                         variables), out, log, folder
+                         variables, flags, "ID-%d" % n), out, log, folder
 
     def assert_clean(self, *folders):
         self.assertEqual(os.listdir(self.tmp), [], "files left in TMPDIR")
@@ -61,7 +62,9 @@ class ParallelRunsTest(unittest.TestCase):
             self.assertEqual(extra, [], folder)
 
     def test_sixteen_runs_at_once_are_each_correct(self):
-        jobs = [self.job(n, lettera_variables(n)) for n in range(PARALLEL)]
+        # All of them append to one log, as a calling application may ask.
+        shared_log = os.path.join(self.root, "shared.log")
+        jobs = [self.job(n, lettera_variables(n), log=shared_log) for n in range(PARALLEL)]
         processes = [subprocess.Popen([BINARY, job, "#WORD"], env=environment(self.tmp),
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                      for job, _, _, _ in jobs]
@@ -71,15 +74,28 @@ class ParallelRunsTest(unittest.TestCase):
             p.stderr.close()
         for n, ((job, out, log, folder), (status, stderr)) in enumerate(zip(jobs, results)):
             with self.subTest(run=n):
-                self.assertEqual((status, stderr), (0, b""), read_log(log))
+                self.assertEqual((status, stderr), (0, b""))
                 document = docx.Document(out)
                 texts = [p.text for p in document.paragraphs]
                 self.assertEqual(texts[0], "Preventivo %d/2026" % n)
                 self.assertEqual(texts[1], "Spettabile Cliente %d" % n)
                 rows = [[c.text for c in row.cells] for row in document.tables[0].rows]
                 self.assertEqual([r[0] for r in rows[1:]], ["Voce %d-%d" % (n, r) for r in range(1, n % 4 + 2)])
-                self.assertIn("Risolte:     0", read_log(log))
                 self.assert_clean(folder)
+        # Every line of the shared log is whole: sixteen headers and footers.
+        with open(shared_log, "rb") as f:
+            data = f.read()
+        self.assertTrue(data.endswith(b"\r\n"))
+        lines = data.decode("cp1252").split("\r\n")[:-1]
+        known = (" ", "ORMI - Elaboratore di testi  (Ka 2.0)", "-" * 33, "Identificativo:   ID-",
+                 "Documento Input:  ", "Documento Output: ", "Versione Word:    ",
+                 "*** Elaborazione in corso ", "*** Fine elaborazione ", "Variabili-------------",
+                 "Risolte:     0", "Non Risolte: 0", "Non Usate:   0")
+        for line in lines:
+            self.assertTrue(line == " " or any(line.startswith(k) for k in known[1:]), line)
+        self.assertEqual(len(lines), 14 * PARALLEL)
+        self.assertEqual(sorted(l for l in lines if l.startswith("Identificativo:")),
+                         sorted("Identificativo:   ID-%d" % n for n in range(PARALLEL)))
         with open(self.template, "rb") as f:
             self.assertEqual(f.read(), self.template_bytes)
 
