@@ -1,8 +1,13 @@
 // Shared by the document fuzz targets: a private scratch folder per process,
-// removed at exit, and whole-file writes into it.
+// removed at exit, and whole-file writes into it. libFuzzer may end a process
+// without running destructors, so each process also removes the folders of
+// fuzz processes that have ended.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +20,12 @@ namespace ormi::fuzzing {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ormi-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    RemoveEnded(temp);
+    path_ = (temp / ("ormi-fuzz-" + std::to_string(getpid()))).string();
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    if (!std::filesystem::create_directory(path_)) std::abort();
   }
   ~ScratchDir() {
     std::error_code ignored;
@@ -44,6 +52,19 @@ class ScratchDir {
   }
 
  private:
+  static void RemoveEnded(const std::filesystem::path& temp) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ormi-fuzz-", 0) != 0) continue;
+      const std::string digits = name.substr(10);
+      if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (kill(static_cast<pid_t>(std::stol(digits)), 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+
   std::string path_;
 };
 
