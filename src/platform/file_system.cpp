@@ -46,6 +46,14 @@ class PosixFileSystem : public FileSystem {
       ::close(in);
       return false;
     }
+    // A file is not copied onto itself: the template would then be the
+    // document that the run changes.
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
+        existing.st_ino == st.st_ino) {
+      ::close(in);
+      return false;
+    }
     RemoveStaleTemporaries(target);
     std::string temp = TemporaryPatternBeside(target);
     int out = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -95,6 +95,8 @@ TEST(FileSystemTest, CopyReplacesTheTargetAndLeavesNoTemporary) {
   EXPECT_EQ(count, 2u);  // in.docx and out.docx; the stale temporary is gone
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(folder.Path("missing")), Utf16FromUtf8(folder.Path("out.docx"))));
+  // Not onto itself, however the path is spelled.
+  EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("./in.docx"))));
   EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("no/such/dir/out.docx"))));
 }
 
