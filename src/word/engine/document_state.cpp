@@ -311,7 +311,7 @@ std::vector<pugi::xml_node> DocumentState::ParagraphsOf(const RangeState& range)
   return out;
 }
 
-const ParagraphText& DocumentState::TextOf(pugi::xml_node p) {
+ParagraphText& DocumentState::TextOf(pugi::xml_node p) {
   if (text_of != p || !p) {
     text_of_cache = ReadParagraph(p);
     text_of = p;
@@ -620,7 +620,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
   if (find.empty()) return false;
   std::u16string clean = NormalizeInsertText(replace);
   for (pugi::xml_node p : ParagraphsOf(range)) {
-    const ParagraphText& read = TextOf(p);
+    ParagraphText& read = TextOf(p);
     const std::u16string& text = read.text;
     std::size_t start = 0, end = text.size();
     if (range.kind == RangeKind::kSpan) {
@@ -629,8 +629,9 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
     }
     std::size_t pos = text.find(find, start);
     if (pos == std::u16string::npos || pos + find.size() > end) continue;
-    ReplaceSpan(p, read, pos, pos + find.size(), clean);
+    const bool current = ReplaceSpan(p, read, pos, pos + find.size(), clean);
     Touch(range.part, p);
+    if (current) text_of = p;  // the cache was updated with the change
     range.kind = RangeKind::kSpan;
     range.node = p;
     range.start = pos;

@@ -78,7 +78,7 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // Text.
   std::u16string Text(const RangeState& range);
   // ReadParagraph(p), kept until the next change to any story.
-  const ParagraphText& TextOf(pugi::xml_node p);
+  ParagraphText& TextOf(pugi::xml_node p);
   // Every change calls this before it reads or writes the tree.
   void Edited() { text_of = {}; }
   std::vector<pugi::xml_node> ParagraphsOf(const RangeState& range);

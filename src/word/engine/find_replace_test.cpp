@@ -132,5 +132,37 @@ TEST(FindReplaceTest, WholeStoryAutomaticColour) {
       << xml;
 }
 
+// After each replacement the paragraph's text reads the same as it does from
+// the saved file: in one w:t, across runs, emptying a w:t, with a tab, and
+// with characters outside the basic plane.
+TEST(FindReplaceTest, TextAfterEachReplacementMatchesTheSavedDocument) {
+  TempDir dir;
+  std::string path = dir.Write(
+      "t.docx", MakeDocx("<w:p><w:r><w:t xml:space=\"preserve\">Uno &amp;A&amp; due </w:t>"
+                         "<w:tab/><w:t>&amp;B</w:t></w:r><w:r><w:t>&amp;tre</w:t></w:r>"
+                         "<w:r><w:t>&amp;C&amp;</w:t></w:r></w:p>"));
+  struct {
+    std::u16string find, replace;
+  } cases[] = {
+      {u"&A&", u"alfa"},     {u"due", u""},         {u"&B&", u"x\ty"},
+      {u"&C&", u"&C&"},      {u"&C&", u""},         {u"alfa", u"\U0001F600 \u00E8"},
+      {u"Uno", u"&$\u00A3&"}, {u"&$\u00A3&", u"U"}, {u"tre", u"quattro"},
+  };
+  Application app;
+  Document doc = app.Open(U(path));
+  Paragraph p = *doc.Paragraphs().Next();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8FromUtf16(c.find));
+    ASSERT_TRUE(p.GetRange().FindExecute(c.find, c.replace));
+    const std::u16string seen = p.GetRange().Text();
+    doc.Save();
+    Application other;
+    Document saved = other.Open(U(path));
+    EXPECT_EQ(saved.Paragraphs().Next()->GetRange().Text(), seen);
+    saved.Close(0, kOriginalDocumentFormat);
+  }
+  EXPECT_EQ(p.GetRange().Text(), u"U \U0001F600 \u00E8  \tx\tyquattro\r");
+}
+
 }  // namespace
 }  // namespace ormi::word

@@ -148,6 +148,16 @@ struct Reader {
   }
 };
 
+// True when text stored in a w:t converts back to the same UTF-16: nothing
+// that the UTF-8 conversion replaces (unpaired surrogates) or that ends a C
+// string.
+bool ReadsBackAsWritten(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 bool RunIsEmpty(pugi::xml_node run) {
   for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element && !Is(c, "w:rPr")) return false;
@@ -231,11 +241,13 @@ void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16strin
 
 void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
                  std::u16string_view text) {
-  ReplaceSpan(paragraph, ReadParagraph(paragraph), start, end, text);
+  ParagraphText read = ReadParagraph(paragraph);
+  ReplaceSpan(paragraph, read, start, end, text);
 }
 
-void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t start,
+bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
                  std::size_t end, std::u16string_view text) {
+  bool kept_current = false;
   if (end > pt.text.size()) end = pt.text.size();
   if (start > end) start = end;
   // The atom whose formatting the new text takes.
@@ -286,6 +298,7 @@ void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t 
           a.run.remove_child(a.node);
         } else {
           SetText(a.node, s);
+          kept_current = touched.empty() && end <= a.start + a.length && ReadsBackAsWritten(s);
         }
       } else if (a.is_text) {
         std::u16string s = pt.text.substr(a.start, a.length);
@@ -308,6 +321,17 @@ void ReplaceSpan(pugi::xml_node paragraph, const ParagraphText& pt, std::size_t 
   for (pugi::xml_node run : touched) {
     if (run.parent() && RunIsEmpty(run)) run.parent().remove_child(run);
   }
+  if (kept_current) {
+    // Only this atom's text changed, and ReadParagraph would now find it as
+    // written: the later atoms move by the change in length.
+    const std::size_t removed = end - start;
+    pt.text.replace(start, removed, text);
+    pt.atoms[first].length = pt.atoms[first].length - removed + text.size();
+    for (std::size_t i = static_cast<std::size_t>(first) + 1; i < pt.atoms.size(); ++i) {
+      pt.atoms[i].start = pt.atoms[i].start - removed + text.size();
+    }
+  }
+  return kept_current;
 }
 
 void SplitRunsAt(pugi::xml_node paragraph, std::size_t offset) {
