@@ -686,9 +686,16 @@ void DocumentState::WholeStoryColorAuto() {
         auto named = [n](const char* local) { return std::strcmp(n + 2, local) == 0; };
         if (word && named("r")) {
           pugi::xml_node color = PropertyChild(RunProperties(c), "w:color");
-          color.remove_attribute("w:themeColor");
-          color.remove_attribute("w:themeShade");
-          color.remove_attribute("w:themeTint");
+          bool themed = false;
+          for (pugi::xml_attribute a = color.first_attribute(); a && !themed;
+               a = a.next_attribute()) {
+            themed = std::strncmp(a.name(), "w:theme", 7) == 0;
+          }
+          if (themed) {
+            color.remove_attribute("w:themeColor");
+            color.remove_attribute("w:themeShade");
+            color.remove_attribute("w:themeTint");
+          }
           SetVal(color, "auto");
         } else if (!word || !(named("rPr") || named("pPr") || named("sectPr") ||
                               named("tblPr") || named("trPr") || named("tcPr"))) {
@@ -843,7 +850,10 @@ const std::vector<ShapeInfo>& DocumentState::Shapes() {
 
 std::vector<pugi::xml_node> DocumentState::SectionProperties() {
   CheckOpen();
-  std::vector<pugi::xml_node> out;
+  // Section breaks come and go only with whole paragraphs.
+  if (sections_generation == structure_generation) return sections;
+  std::vector<pugi::xml_node>& out = sections;
+  out.clear();
   struct Walker {
     std::vector<pugi::xml_node>& out;
     void Walk(pugi::xml_node parent) {
@@ -861,6 +871,7 @@ std::vector<pugi::xml_node> DocumentState::SectionProperties() {
   walker.Walk(body);
   if (pugi::xml_node last = Child(body, "w:sectPr")) out.push_back(last);
   if (out.empty()) out.push_back(body);  // a body without section properties: one section
+  sections_generation = structure_generation;
   return out;
 }
 

@@ -132,6 +132,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   std::vector<std::weak_ptr<RangeState>> cursors;
   std::vector<pugi::xml_node> edited_text_boxes;
   std::vector<ShapeInfo> shapes;
+  std::vector<pugi::xml_node> sections;
+  long sections_generation = -1;
   long shapes_generation = -1;
   long generation = 0;  // bumped by every change to the main story's structure
   long structure_generation = 0;

@@ -155,15 +155,21 @@ pugi::xml_node LastElement(pugi::xml_node node) {
 }
 
 pugi::xml_node PropertyChild(pugi::xml_node props, const char* name) {
-  if (pugi::xml_node existing = Child(props, name)) return existing;
   const char* const* order = kRunOrder;
   if (Is(props, "w:pPr")) order = kParagraphOrder;
   if (Is(props, "w:tcPr")) order = kCellOrder;
-  int rank = OrderOf(order, name);
+  // One pass: the existing child, or else the first one that goes after it.
+  int rank = -1;
+  pugi::xml_node later;
   for (pugi::xml_node c = FirstElement(props); c; c = NextElement(c)) {
-    if (OrderOf(order, c.name()) > rank) return props.insert_child_before(name, c);
+    const char* n = c.name();
+    if (std::strcmp(n, name) == 0) return c;
+    if (!later) {
+      if (rank < 0) rank = OrderOf(order, name);
+      if (OrderOf(order, n) > rank) later = c;
+    }
   }
-  return props.append_child(name);
+  return later ? props.insert_child_before(name, later) : props.append_child(name);
 }
 
 pugi::xml_node RunProperties(pugi::xml_node run) {
@@ -179,7 +185,7 @@ pugi::xml_node ParagraphProperties(pugi::xml_node paragraph) {
 void SetVal(pugi::xml_node node, const char* value) {
   pugi::xml_attribute val = node.attribute("w:val");
   if (!val) val = node.append_attribute("w:val");
-  val.set_value(value);
+  if (std::strcmp(val.value(), value) != 0) val.set_value(value);
 }
 
 bool IsLive(pugi::xml_node node) {
