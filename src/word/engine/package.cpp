@@ -34,23 +34,20 @@ std::string Extension(const std::string& name) {
   return ext;
 }
 
-// Deepest element nesting in a document, counted without recursion.
-std::size_t Depth(const pugi::xml_document& doc) {
-  std::size_t depth = 0, deepest = 0;
-  pugi::xml_node node = doc.first_child();
-  while (node) {
-    if (node.first_child()) {
-      node = node.first_child();
-      deepest = std::max(deepest, ++depth);
-      continue;
+// True when some node lies more than `limit` levels below the document's
+// children. pugixml's own traversal counts the depth without recursion.
+bool NestedDeeperThan(const pugi::xml_document& doc, std::size_t limit) {
+  struct Walker : pugi::xml_tree_walker {
+    std::size_t limit = 0;
+    bool deeper = false;
+    bool for_each(pugi::xml_node&) override {
+      if (static_cast<std::size_t>(depth()) > limit) deeper = true;
+      return !deeper;
     }
-    while (node && !node.next_sibling()) {
-      node = node.parent();
-      --depth;
-    }
-    if (node) node = node.next_sibling();
-  }
-  return deepest;
+  } walker;
+  walker.limit = limit;
+  const_cast<pugi::xml_document&>(doc).traverse(walker);
+  return walker.deeper;
 }
 
 }  // namespace
@@ -62,7 +59,7 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
     throw WordError("malformed XML in " + name + ": " + result.description());
   }
   // The engine walks parts recursively; no real document comes near this.
-  if (Depth(doc) > kMaxXmlDepth) throw WordError("XML nested too deeply in " + name);
+  if (NestedDeeperThan(doc, kMaxXmlDepth)) throw WordError("XML nested too deeply in " + name);
   if (prolog_gap != nullptr) {
     prolog_gap->clear();
     // Keep the line break Word writes after the declaration.

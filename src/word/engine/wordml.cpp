@@ -155,21 +155,15 @@ pugi::xml_node LastElement(pugi::xml_node node) {
 }
 
 pugi::xml_node PropertyChild(pugi::xml_node props, const char* name) {
+  if (pugi::xml_node existing = Child(props, name)) return existing;
   const char* const* order = kRunOrder;
   if (Is(props, "w:pPr")) order = kParagraphOrder;
   if (Is(props, "w:tcPr")) order = kCellOrder;
-  // One pass: the existing child, or else the first one that goes after it.
-  int rank = -1;
-  pugi::xml_node later;
+  int rank = OrderOf(order, name);
   for (pugi::xml_node c = FirstElement(props); c; c = NextElement(c)) {
-    const char* n = c.name();
-    if (std::strcmp(n, name) == 0) return c;
-    if (!later) {
-      if (rank < 0) rank = OrderOf(order, name);
-      if (OrderOf(order, n) > rank) later = c;
-    }
+    if (OrderOf(order, c.name()) > rank) return props.insert_child_before(name, c);
   }
-  return later ? props.insert_child_before(name, later) : props.append_child(name);
+  return props.append_child(name);
 }
 
 pugi::xml_node RunProperties(pugi::xml_node run) {
