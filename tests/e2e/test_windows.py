@@ -4,6 +4,7 @@ ormi_window_probe (built beside ormi) opens each window as a run does; the real 
 the message window and the warning box of a failed run. Every wait polls with a deadline.
 """
 import os
+import random
 import shutil
 import subprocess
 import tempfile
@@ -70,27 +71,45 @@ class Image:
 
 
 class XServer:
+    """An Xvfb of our own. The display number is drawn at random from a high range: numbers handed
+    out in order (-displayfd alone starts at 0) are shared with other suites starting and stopping
+    servers at the same time, and a server stopping removes the socket of a number reused."""
+
     def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        rng = random.Random()
+        for _ in range(20):
+            number = rng.randrange(200, 30000)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            read, write = os.pipe()
+            process = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0",
+                 "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
+                pass_fds=(write,), stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read, "rb") as pipe:
+                ready = pipe.readline().strip() == str(number).encode()
+            if ready:
+                self.process = process
+                self.env = dict(os.environ, DISPLAY=":%d" % number)
+                wait_for("Xvfb to accept clients", lambda: self.run("xwininfo", "-root").returncode == 0)
+                return
+            process.kill()
+            process.wait()
+        raise RuntimeError("Xvfb did not start")
 
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=TIMEOUT)
 
     def run(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, timeout=TIMEOUT)
+        # A busy Xvfb turns a connection away now and then; the X tools then just try again.
+        for _ in range(50):
+            result = subprocess.run(args, env=self.env, capture_output=True, timeout=TIMEOUT)
+            if result.returncode == 0 or b"open display" not in result.stderr.lower():
+                return result
+            time.sleep(0.02)
+        return result
 
     def window_info(self, window):
         out = self.run("xwininfo", "-id", window).stdout.decode()
@@ -107,6 +126,8 @@ class XServer:
 
     def screenshot(self, window):
         xwd = self.run("xwd", "-silent", "-id", window)
+        if xwd.returncode != 0:
+            raise AssertionError("xwd failed: %r" % xwd.stderr)
         ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True,
                              timeout=TIMEOUT)
         return Image(ppm.stdout)
@@ -176,7 +197,8 @@ class WindowTest(unittest.TestCase):
 
     def announced_window(self, process):
         line = process.stdout.readline().split()
-        self.assertEqual(line[:1], ["window"], "the probe did not show its window")
+        if line[:1] != ["window"]:
+            self.fail("the probe did not show its window: %r" % (self.finish(process),))
         return line[1]
 
     def finish(self, process):
@@ -280,6 +302,19 @@ class WindowTest(unittest.TestCase):
         nn_left, _, nn_right, _ = bounding_box(label_ink(ninety_nine, 1))
         self.assertGreater(full_label[2] - full_label[0], nn_right - nn_left)
 
+        # Covered by another window and uncovered, the bar is drawn again as it was.
+        before = bar(0.5, 0)
+        cover = self.start(PROBE, "warning", "una finestra sopra")
+        cover_window = self.announced_window(cover)
+        self.x.wait_viewable(cover_window)
+        self.x.run("xdotool", "key", "--window", cover_window, "Escape")
+        self.assertEqual(self.finish(cover)[:2], (0, "closed\n"))
+
+        def repainted():
+            command("events")
+            return self.x.screenshot(window).pixels == before.pixels
+        wait_for("the progress window to be repainted", repainted)
+
         command("close")
         wait_for("the window to close",
                  lambda: self.x.window_info(window).get("Map State") != "IsViewable")
@@ -344,20 +379,28 @@ class WindowTest(unittest.TestCase):
         self.assertGreater(right - left, 150, "one line of text across the box")
         self.assertIn(BLACK, [image.at(*p) for p in text])
         self.click_ok(window, info)
-        self.assertEqual(self.finish(probe)[:2], (0, "closed\n"))
+        self.assertEqual(self.finish(probe), (0, "closed\n", "ATTENZIONE: Nessun editor installato!\n"))
 
     # -- the real run -------------------------------------------------------------------------
 
     def test_failed_run_shows_warning_then_messages(self):
         missing = os.path.join(tempfile.gettempdir(), "ormi-no-such-dir", "job.txt")
         expected = ["Errore - Apertura del file parametri ", missing]
-        for editor, status in [("#WORD", 1), ("#", 2)]:
+        warning = "ATTENZIONE: Nessun editor installato!"
+        for editor, status, echoed in [("#WORD", 1, []), ("#", 2, [warning])]:
             with self.subTest(editor=editor):
                 run = self.start(ORMI, missing, editor)
+
+                def find(name):
+                    try:
+                        return self.x.find_window(name)
+                    except AssertionError:
+                        run.kill()
+                        self.fail("no window %s; the run gave %r" % (name, self.finish(run)))
                 if editor == "#":
-                    warning = self.x.find_window("ormi")
+                    warning = find("ormi")
                     self.click_ok(warning, self.x.wait_viewable(warning))
-                window = self.x.find_window("Messaggi di elaborazione")
+                window = find("Messaggi di elaborazione")
                 self.x.wait_viewable(window)
                 self.assertIsNone(run.poll(), "the run waits on the message window")
                 points = ink(self.x.drawn(window, BLACK), 0, 0, 312, 213, lambda i: BLACK)
@@ -365,7 +408,7 @@ class WindowTest(unittest.TestCase):
                 self.x.click(window, 100, 100)
                 code, out, err = self.finish(run)
                 self.assertEqual(code, status)
-                self.assertEqual(err.splitlines(), expected)
+                self.assertEqual(err.splitlines(), expected + echoed)
 
     def test_without_a_display_nothing_waits(self):
         missing = os.path.join(tempfile.gettempdir(), "ormi-no-such-dir", "job.txt")

@@ -5,7 +5,7 @@
 //                                       modally; "closed" once it is closed
 //   ormi_window_probe warning TEXT      show the warning box; "closed" after it
 //   ormi_window_probe progress          read commands from standard input:
-//       caption TEXT | show | update FRACTION 0|1 | close | quit
+//       caption TEXT | show | update FRACTION 0|1 | events | close | quit
 //     and answer "ok" to each once its drawing has reached the server.
 // Each window, once shown, is announced as "window 0xID".
 #include <FL/Fl.H>
@@ -64,6 +64,8 @@ int RunProgress(ormi::Display& display) {
       int final = 0;
       words >> fraction >> final;
       window->UpdateProgress(fraction, final != 0);
+      display.RunPendingEvents();
+    } else if (command == "events") {
       display.RunPendingEvents();
     } else if (command == "close") {
       window->Close();
