@@ -210,6 +210,9 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
       dup2(null_fd, 2);
       if (null_fd > 2) close(null_fd);
     }
+    // Nothing else of ORMI's goes with the office: an office left running for
+    // the user must not hold the pipes that ORMI's caller waits on.
+    close_range(3, ~0U, 0);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

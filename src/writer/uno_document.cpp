@@ -14,6 +14,7 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "writer/uno_interaction.h"
 #include "writer/uno_string.h"
 
 namespace ormi {
@@ -30,8 +31,12 @@ void UnoViewCursor::GotoStart(bool expand) const { cursor_->gotoStart(expand); }
 
 UnoDocument UnoDocument::Load(const Reference<css::frame::XDesktop2>& desktop,
                               const std::u16string& url, const PropertyList& arguments) {
+  PropertyList with_handler(arguments);
+  with_handler.realloc(arguments.getLength() + 1);
+  with_handler.getArray()[arguments.getLength()] =
+      MakePropertyValue("InteractionHandler", css::uno::Any(MakeNonInteractiveHandler()));
   Reference<css::lang::XComponent> document =
-      desktop->loadComponentFromURL(ToOUString(url), "_blank", 0, arguments);
+      desktop->loadComponentFromURL(ToOUString(url), "_blank", 0, with_handler);
   if (!document.is()) throw css::io::IOException("the document could not be loaded");
   return UnoDocument(document);
 }

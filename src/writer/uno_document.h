@@ -35,7 +35,9 @@ class UnoDocument {
   explicit UnoDocument(css::uno::Reference<css::lang::XComponent> document)
       : document_(std::move(document)) {}
 
-  // Loads `url` in a new frame; throws when the office cannot load it.
+  // Loads `url` in a new frame; throws when the office cannot load it. No
+  // dialog is shown: the office's questions are answered as
+  // uno_interaction.h says.
   static UnoDocument Load(const css::uno::Reference<css::frame::XDesktop2>& desktop,
                           const std::u16string& url, const PropertyList& arguments);
 

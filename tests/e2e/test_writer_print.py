@@ -1,0 +1,76 @@
+"""Printing from the Writer back-end on a real CUPS PDF printer (started by
+scripts/start-printer.sh), and the failure reported when no printer exists."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from writer_e2e_support import Job, Result, Template, Var
+
+SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
+                            os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+PDF_DIR = os.path.expanduser("~/PDF")
+
+
+def start_printer():
+    if os.geteuid() != 0 or not shutil.which("lpadmin") or not shutil.which("pdfinfo"):
+        return False
+    script = os.path.join(SOURCE_DIR, "scripts", "start-printer.sh")
+    return subprocess.run(["bash", script], capture_output=True).returncode == 0
+
+
+class WriterPrintTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not start_printer():
+            raise unittest.SkipTest("no CUPS PDF printer can be set up here")
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="ormi-writer-print-")
+        self.folder = self.tmp.name
+        self.template = Template().paragraphs("Stampa per &CLIENTE&").save(
+            os.path.join(self.folder, "stampa.odt"))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_document_printed_then_saved(self):
+        before = set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
+        out = os.path.join(self.folder, "uscita-stampa.odt")
+        result = Job(self.folder, self.template, out, [Var("CLIENTE", "Rossi Stampa")],
+                     flags=["&PRINT"]).run(env={"TMPDIR": self.folder})
+        self.assertEqual(result.messages(), [])
+        self.assertEqual(Result(out).body_paragraphs(), ["Stampa per Rossi Stampa"])
+        printed = []
+        for _ in range(200):  # the PDF printer writes its file after the job
+            printed = [p for p in set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before
+                       if "uscita-stampa" in os.path.basename(p)]
+            if printed:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(printed), 1)
+        # The text goes through PostScript and comes out as bare glyphs, so
+        # only the page is checked.
+        time.sleep(0.5)
+        info = subprocess.run(["pdfinfo", printed[0]], capture_output=True, text=True).stdout
+        self.assertRegex(info, r"Pages:\s+1\n")
+        fonts = subprocess.run(["pdffonts", printed[0]], capture_output=True, text=True).stdout
+        self.assertGreater(len(fonts.splitlines()), 2)  # some text was drawn
+
+    def test_no_printer_is_a_failure(self):
+        out = os.path.join(self.folder, "out.odt")
+        result = Job(self.folder, self.template, out, [Var("CLIENTE", "Rossi")],
+                     flags=["&PRINT"]).run(env={"TMPDIR": self.folder,
+                                                "CUPS_SERVER": "/nonexistent/cups.sock"})
+        self.assertEqual(result.messages(), ["Errore - Stampa non riuscita"])
+        # The failed print step skips the close step: no footer, nothing saved.
+        self.assertNotIn("Variabili-------------", result.log_lines)
+        self.assertEqual(Result(out).body_paragraphs(), ["Stampa per &CLIENTE&"])
+
+
+if __name__ == "__main__":
+    unittest.main()
