@@ -2,7 +2,6 @@
 // one OK button below it and no icon, centred on the screen and modal until
 // dismissed (OK, Enter, Escape or the window manager's close).
 #include <FL/Fl.H>
-#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
@@ -14,6 +13,25 @@
 #include "platform/text.h"
 
 namespace ormi {
+namespace {
+
+// The text as it stands: a widget label would take "@" and "&" as markup.
+class PlainText : public Fl_Widget {
+ public:
+  PlainText(int x, int y, int w, int h, std::string utf8)
+      : Fl_Widget(x, y, w, h), text_(std::move(utf8)) {}
+
+  void draw() override {
+    fl_font(FL_HELVETICA, kFormFontSize);
+    fl_color(FL_BLACK);
+    fl_draw(text_.c_str(), x(), y() + fl_height() - fl_descent());
+  }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
 
 void ShowFltkWarningBox(const std::u16string& text) {
   const std::string utf8 = Utf8FromUtf16(text);
@@ -25,13 +43,7 @@ void ShowFltkWarningBox(const std::u16string& text) {
   const int h = 3 * margin + text_h + kWarningButtonHeight;
 
   Fl_Window window(w, h, kWarningBoxTitle);
-  // A left-aligned label is drawn 3 pixels in from its box.
-  Fl_Box message(margin - 3, margin, text_w + 6, text_h);
-  message.box(FL_NO_BOX);
-  message.copy_label(utf8.c_str());
-  message.labelfont(FL_HELVETICA);
-  message.labelsize(kFormFontSize);
-  message.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  PlainText message(margin, margin, text_w, text_h, utf8);
   Fl_Button ok((w - kWarningButtonWidth) / 2, h - margin - kWarningButtonHeight,
                kWarningButtonWidth, kWarningButtonHeight, "OK");
   ok.labelsize(kFormFontSize);
