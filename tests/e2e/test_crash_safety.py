@@ -110,20 +110,24 @@ class CrashSafetyTest(unittest.TestCase):
             if i % 2:
                 with open(self.out, "wb") as f:
                     f.write(self.merged_bytes)
-            delay = rng.uniform(0, self.duration * 1.1)
+            # Spread over the run and a while after it: one delay in each
+            # thirtieth of one and a half times a whole run's duration.
+            delay = self.duration * 1.5 * (i + rng.random()) / RUNS
             process = self.start()
             time.sleep(delay)
             process.send_signal(signal.SIGKILL)
             process.wait(timeout=60)
             with self.subTest(run=i, delay=round(delay, 3)):
-                seen.add(self.check_output())
+                state = self.check_output()
+                if i % 2 == 0:
+                    seen.add(state)
                 self.check_log()
                 with open(self.template, "rb") as f:
                     self.assertEqual(f.read(), self.template_bytes)
                 leftovers = [n for n in os.listdir(self.out_dir) if n not in ("out.docx", "run.log")]
                 for name in leftovers:
                     self.assertRegex(name, r"^\.out\.docx\.ormi-\d+-.{6}$")
-        # The kills land both before and after the output is complete.
+        # Kills of fresh runs land both before and after the output is complete.
         self.assertIn("merged", seen)
         self.assertTrue(seen & {"missing", "template"}, seen)
 
