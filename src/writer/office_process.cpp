@@ -61,6 +61,39 @@ void InstallExitHooks() {
   }
 }
 
+// The run's folder: "ormi-writer-<ORMI's process id>-<random>", holding the
+// profile, the office's temporary files and the office's process id.
+const std::string kFolderPrefix = "ormi-writer-";
+constexpr char kOfficePidFile[] = "office.pid";
+
+// A process that has ended but was not reaped yet (its parent died and no one
+// reaps orphans here) counts as ended.
+bool ProcessAlive(pid_t pid) {
+  if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'Z';
+}
+
+// Folders of runs that ended without removing theirs (ended by a signal):
+// neither their ORMI nor their office runs any more. A folder whose office
+// still runs (a document left open for the user) stays.
+void RemoveAbandonedFolders(const std::filesystem::path& temp_root) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(temp_root, error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(error)) continue;
+    pid_t ormi = static_cast<pid_t>(std::atol(name.c_str() + kFolderPrefix.size()));
+    if (ormi <= 0 || ProcessAlive(ormi)) continue;
+    pid_t office = 0;
+    std::ifstream(entry.path() / kOfficePidFile) >> office;
+    if (ProcessAlive(office)) continue;
+    std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
 std::string RandomSuffix() {
   std::random_device device;
   char text[17];
@@ -165,9 +198,11 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   if (access(program.c_str(), X_OK) != 0) return nullptr;
 
   std::error_code error;
+  std::filesystem::path temp_root = std::filesystem::temp_directory_path(error);
+  if (error) temp_root = "/tmp";
+  RemoveAbandonedFolders(temp_root);
   std::string pattern =
-      (std::filesystem::temp_directory_path(error) / "ormi-writer-XXXXXX").string();
-  if (error) pattern = "/tmp/ormi-writer-XXXXXX";
+      (temp_root / (kFolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) return nullptr;
@@ -218,6 +253,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   }
   setpgid(pid, pid);
   office->pid_ = pid;
+  std::ofstream(office->temp_dir_ + "/" + kOfficePidFile) << pid << "\n";
   if (!options.may_outlive_ormi) g_office_group.store(pid);
   return office;
 }

@@ -151,6 +151,10 @@ class WriterLifecycleTest(unittest.TestCase):
                         break
                     subprocess.run(["sleep", "0.025"])
                 self.assertEqual(office_processes_under(self.folder), [])
+        # What the ended runs left in the temporary folder goes with the next run.
+        result = job.run(env=self.env)
+        self.assertEqual(result.messages(), [])
+        self.assert_nothing_left()
 
 
 if __name__ == "__main__":

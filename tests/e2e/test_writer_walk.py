@@ -94,16 +94,20 @@ class WriterWalkTest(unittest.TestCase):
             "prima", "&&INSERT &ALLEGATO&", "dopo",
             "&&IF &A&=2", "&&INSERT &MANCANTE&", "&&ENDIF",
             "&&INSERT &VUOTO&", "ultima")
-        result, doc = self.merge(template, [
+        variables = [
             Var("A", "1", "N"), Var("CLIENTE", "Neri"),
             Var("ALLEGATO", os.path.join(f, "allegato.odt")),
             Var("SECONDO", os.path.join(f, "secondo.odt")),
             Var("VUOTO", os.path.join(f, "vuoto.odt")),
-            Var("MANCANTE", os.path.join(f, "non-esiste.odt"))])
-        self.assertEqual(result.messages(), [])
-        self.assertEqual(doc.body_paragraphs(), [
-            "prima", "Allegato per Neri", "si", "secondo livello 1", "dopo", "ultima"])
-        self.assertEqual(doc.header(), ["Testata Neri"])
+            Var("MANCANTE", os.path.join(f, "non-esiste.odt"))]
+        # With "&UPDATE" the view follows the walk; the result is the same.
+        for flags in ([], ["&UPDATE"]):
+            with self.subTest(flags=flags):
+                result, doc = self.merge(template, variables, flags=flags)
+                self.assertEqual(result.messages(), [])
+                self.assertEqual(doc.body_paragraphs(), [
+                    "prima", "Allegato per Neri", "si", "secondo livello 1", "dopo", "ultima"])
+                self.assertEqual(doc.header(), ["Testata Neri"])
 
 if __name__ == "__main__":
     unittest.main()
