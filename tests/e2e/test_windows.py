@@ -1,4 +1,4 @@
-"""The windows of a run on a real X server (Xvfb), checked by screenshot, xwininfo and xdotool.
+"""The windows of a run on a real X server (Xvfb), checked by screenshot (xwd), xwininfo and xdotool.
 
 ormi_window_probe (built beside ormi) opens each window as a run does; the real ormi binary shows
 the message window and the warning box of a failed run. Every wait polls with a deadline.
@@ -6,6 +6,7 @@ the message window and the warning box of a failed run. Every wait polls with a 
 import os
 import random
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -42,25 +43,34 @@ def wait_for(what, check, timeout=TIMEOUT):
 
 
 class Image:
-    """An RGB image read from a binary PPM."""
+    """The RGB pixels of an xwd dump (ZPixmap, 24 or 32 bits per pixel, masks per channel)."""
 
     def __init__(self, data):
-        fields = []
-        pos = 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
+        fields = struct.unpack(">25I", data[:100])
+        header_size, version, pixmap_format = fields[0], fields[1], fields[2]
+        assert version == 7 and pixmap_format == 2, fields[:3]
+        self.width, self.height = fields[4], fields[5]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        masks = fields[14:17]
+        assert bits_per_pixel in (24, 32), bits_per_pixel
+        step = bits_per_pixel // 8
+        start = header_size + 12 * fields[19]
+        order = "little" if byte_order == 0 else "big"
+        shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+        rows = []
+        for y in range(self.height):
+            line = data[start + y * bytes_per_line:start + y * bytes_per_line + step * self.width]
+            row = bytearray(3 * self.width)
+            if step == 4 and order == "little" and masks == (0xFF0000, 0xFF00, 0xFF):
+                row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+                rows.append(bytes(row))
                 continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        assert fields[0] == b"P6" and fields[3] == b"255", fields
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[pos + 1:]
+            row = bytearray()
+            for x in range(0, len(line), step):
+                value = int.from_bytes(line[x:x + step], order)
+                row += bytes((value & m) >> s for m, s in zip(masks, shifts))
+            rows.append(bytes(row))
+        self.pixels = b"".join(rows)
 
     def at(self, x, y):
         i = 3 * (y * self.width + x)
@@ -128,9 +138,7 @@ class XServer:
         xwd = self.run("xwd", "-silent", "-id", window)
         if xwd.returncode != 0:
             raise AssertionError("xwd failed: %r" % xwd.stderr)
-        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True,
-                             timeout=TIMEOUT)
-        return Image(ppm.stdout)
+        return Image(xwd.stdout)
 
     def drawn(self, window, background):
         """A screenshot once the window shows something on `background` and has stopped changing."""
@@ -173,7 +181,7 @@ def bounding_box(points):
 class WindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for tool in ["Xvfb", "xwd", "convert", "xwininfo", "xdotool", "xprop"]:
+        for tool in ["Xvfb", "xwd", "xwininfo", "xdotool", "xprop"]:
             if not shutil.which(tool):
                 raise AssertionError(tool + " is missing (scripts/apt-packages.txt)")
         cls.x = XServer()
