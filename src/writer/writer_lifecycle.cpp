@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "writer/uno_print.h"
 #include "writer/uno_url.h"
+#include "writer/writer_output_copy.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
@@ -27,15 +28,7 @@ void OpenWriterDocument(WriterSession& session) {
   Job& job = session.job;
   JobSettings& settings = job.settings;
 
-  settings.FileIn = Trim(settings.FileIn);
-  if (settings.FileIn.empty()) return job.Fail(u"Errore - Manca il nome del file di Input");
-  if (!job.files.FileExists(settings.FileIn))
-    return job.Fail(u"Errore - File di Input inesistente");
-  settings.FileOut = Trim(settings.FileOut);
-  if (settings.FileOut.empty()) return job.Fail(u"Errore - Manca il nome del file di Output");
-  if (!job.files.CopyFile(settings.FileIn, settings.FileOut)) {
-    return job.Fail(u"Errore - Copia nel file di Output non riuscita");
-  }
+  if (!CopyTemplateToOutput(job)) return;
 
   // Without a display to show them on, the office runs headless and the job
   // goes on as if no windows had been asked for.
