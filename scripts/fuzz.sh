@@ -21,8 +21,10 @@ for target in "${targets[@]}"; do
   work="out/fuzz/$target"
   mkdir -p "$work/corpus"
   seeds="fuzz/corpus/${target%_fuzz}"
+  dict=()
+  [ -f "fuzz/${target%_fuzz}.dict" ] && dict=(-dict="fuzz/${target%_fuzz}.dict")
   echo "== $target: ${seconds}s"
-  if ! "$build_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="$work/" -print_final_stats=0 "$work/corpus" "$seeds" \
       >"$work/log.txt" 2>&1; then
     echo "$target failed; see $work/log.txt"
