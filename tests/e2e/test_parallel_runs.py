@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import docx
@@ -118,6 +119,8 @@ class ParallelRunsTest(unittest.TestCase):
         variables = lettera_variables(5) + [("ALLEGATO", attachment_path, "", "C")]
         outputs = []
         for n in (1, 2):
+            if n == 2:
+                time.sleep(2.1)  # past the two-second step of zip times: a clock would show
             job, out, log, folder = self.job(n, variables, template_path)
             result = subprocess.run([BINARY, job, "#WORD"], env=environment(self.tmp), capture_output=True,
                                     timeout=300)
