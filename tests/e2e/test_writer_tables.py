@@ -73,6 +73,15 @@ class WriterTablesTest(unittest.TestCase):
                     # Plain text: "&&" reads as a reference to an empty name.
                     self.assertEqual(cell, "IF 1=2\nnascosto Rossi\nENDIF\nvisibile Rossi")
 
+    def test_insertion_in_a_cell(self):
+        inserted = os.path.join(self.folder, "inserito.odt")
+        Template().paragraphs("inserito &CLIENTE&").save(inserted)
+        template = Template().table([[["a", "&&INSERT &INS&", "b"], "x"]], name="Celle") \
+            .paragraphs("dopo")
+        _, doc = self.merge(template, [Var("CLIENTE", "Neri"), Var("INS", inserted)],
+                            flags=["&OOVALUTACMDCELL"])
+        self.assertEqual(doc.body(), [[["a\ninserito Neri\nb", "x"]], "dopo"])
+
 
 if __name__ == "__main__":
     unittest.main()
