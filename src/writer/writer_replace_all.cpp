@@ -5,11 +5,10 @@
 // case ignored. The references are found with one regular-expression search
 // over the whole document, so the cost follows the references still present,
 // not the size of the variable table. The statistics are not changed.
-#include <unordered_map>
-
 #include "platform/text.h"
 #include "template/render.h"
 #include "writer/uno_search.h"
+#include "writer/writer_replace_plan.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
@@ -20,19 +19,6 @@ namespace {
 // candidate: in "Rossi & Figli &CITTA&" both "& Figli " and "&CITTA" are met.
 constexpr char16_t kCandidatePattern[] = u"&[^&]+(?=&)";
 
-// For each name the table entry that the replacement uses: the first entry of
-// the name in table order, since the first replacement of a name leaves
-// nothing for its later entries.
-std::unordered_map<std::u16string, int> ReplaceableNames(const VariableTable& variables) {
-  std::unordered_map<std::u16string, int> names;
-  for (int i = 1; i <= variables.Count(); ++i) {
-    const std::u16string name = ToUpper(variables[i].Name);
-    if (name.compare(0, 3, u"CNT") == 0) continue;
-    names.emplace(name, i);
-  }
-  return names;
-}
-
 }  // namespace
 
 void ReplaceAllVariables(WriterSession& session) {
@@ -42,21 +28,15 @@ void ReplaceAllVariables(WriterSession& session) {
   progress->Show();
   job.display.RunPendingEvents();
 
-  const std::unordered_map<std::u16string, int> names = ReplaceableNames(job.variables);
   std::vector<UnoFoundText> candidates = FindAllInDocument(session.document, kCandidatePattern);
-
-  // Decide first, while every range still stands where the search found it:
-  // a candidate that opens with the closing "&" of a replaced one is gone.
-  std::vector<int> entries(candidates.size(), 0);
-  for (std::size_t k = 0; k < candidates.size(); ++k) {
-    auto found = names.find(ToUpper(std::u16string_view(candidates[k].text).substr(1)));
-    if (found == names.end()) continue;
-    if (k > 0 && entries[k - 1] != 0 &&
-        DirectlyFollows(candidates[k - 1].range, candidates[k].range)) {
-      continue;
-    }
-    entries[k] = found->second;
-  }
+  // Decided before any change, while every range still stands where the
+  // search found it.
+  std::vector<std::u16string> texts;
+  texts.reserve(candidates.size());
+  for (const UnoFoundText& candidate : candidates) texts.push_back(candidate.text);
+  const std::vector<int> entries = PlanReplacements(job.variables, texts, [&](std::size_t k) {
+    return DirectlyFollows(candidates[k - 1].range, candidates[k].range);
+  });
 
   int shown_percent = -1;
   for (std::size_t k = 0; k < candidates.size(); ++k) {
