@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace ormi {
@@ -32,9 +34,18 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM,
                                  SIGSEGV, SIGBUS, SIGFPE,  SIGABRT};
 
+// The sockets of that office, for the signal handler: each path is written
+// before the count that covers it goes up.
+constexpr int kMaxSockets = 4;
+char g_office_sockets[kMaxSockets][sizeof(sockaddr_un::sun_path)];
+std::atomic<int> g_office_socket_count{0};
+
 void EndOfficeGroup() {
   pid_t group = g_office_group.exchange(0);
-  if (group > 0) kill(-group, SIGKILL);
+  if (group <= 0) return;
+  kill(-group, SIGKILL);
+  int count = g_office_socket_count.load();
+  for (int i = 0; i < count && i < kMaxSockets; ++i) unlink(g_office_sockets[i]);
 }
 
 void OnFatalSignal(int signal_number) {
@@ -65,6 +76,9 @@ void InstallExitHooks() {
 // profile, the office's temporary files and the office's process id.
 const std::string kFolderPrefix = "ormi-writer-";
 constexpr char kOfficePidFile[] = "office.pid";
+constexpr char kOfficeSocketsFile[] = "office.sockets";
+// Where the office's pipes live, as local sockets.
+constexpr char kPipeSocketPrefix[] = "/tmp/OSL_PIPE_";
 
 // A process that has ended but was not reaped yet (its parent died and no one
 // reaps orphans here) counts as ended.
@@ -90,6 +104,10 @@ void RemoveAbandonedFolders(const std::filesystem::path& temp_root) {
     pid_t office = 0;
     std::ifstream(entry.path() / kOfficePidFile) >> office;
     if (ProcessAlive(office)) continue;
+    std::ifstream sockets(entry.path() / kOfficeSocketsFile);
+    for (std::string socket; std::getline(sockets, socket);) {
+      if (socket.rfind(kPipeSocketPrefix, 0) == 0) unlink(socket.c_str());
+    }
     std::filesystem::remove_all(entry.path(), error);
   }
 }
@@ -254,7 +272,15 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   setpgid(pid, pid);
   office->pid_ = pid;
   std::ofstream(office->temp_dir_ + "/" + kOfficePidFile) << pid << "\n";
-  if (!options.may_outlive_ormi) g_office_group.store(pid);
+  // The connection pipe's socket is known before the office makes it.
+  office->sockets_.push_back(kPipeSocketPrefix + std::to_string(getuid()) + "_" +
+                             office->pipe_name_);
+  std::ofstream(office->temp_dir_ + "/" + kOfficeSocketsFile) << office->sockets_[0] << "\n";
+  if (!options.may_outlive_ormi) {
+    g_office_socket_count.store(0);
+    g_office_group.store(pid);
+    office->PublishSockets();
+  }
   return office;
 }
 
@@ -289,7 +315,7 @@ bool OfficeProcess::WaitForExit(std::chrono::milliseconds timeout) {
 void OfficeProcess::Kill() {
   if (pid_ <= 0) return;
   pid_t expected = pid_;
-  g_office_group.compare_exchange_strong(expected, 0);
+  if (g_office_group.compare_exchange_strong(expected, 0)) g_office_socket_count.store(0);
   // The group outlives its leader when the office started helpers.
   kill(-pid_, SIGKILL);
   if (!reaped_) {
@@ -297,6 +323,49 @@ void OfficeProcess::Kill() {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     reaped_ = true;
+  }
+  for (const std::string& path : sockets_) unlink(path.c_str());
+  sockets_.clear();
+}
+
+void OfficeProcess::RecordSockets() {
+  if (pid_ <= 0) return;
+  // The office's socket inodes, then the paths the system lists for them.
+  std::vector<std::string> inodes;
+  std::error_code error;
+  std::string fd_dir = "/proc/" + std::to_string(pid_) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fd_dir, error)) {
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.push_back(target.substr(8, target.size() - 9));
+  }
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the column heads
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, references, protocol, flags, type, state, inode, path;
+    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
+    if (path.rfind(kPipeSocketPrefix, 0) != 0) continue;
+    if (std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
+    if (std::find(sockets_.begin(), sockets_.end(), path) == sockets_.end())
+      sockets_.push_back(path);
+  }
+  std::ofstream file(temp_dir_ + "/" + kOfficeSocketsFile);
+  for (const std::string& path : sockets_) file << path << "\n";
+  PublishSockets();
+}
+
+void OfficeProcess::PublishSockets() const {
+  if (g_office_group.load() != pid_) return;
+  // For the signal handler: the count goes up once the path is in.
+  int count = 0;
+  for (const std::string& path : sockets_) {
+    if (count == kMaxSockets || path.size() >= sizeof g_office_sockets[0]) break;
+    if (count >= g_office_socket_count.load()) {
+      std::memcpy(g_office_sockets[count], path.c_str(), path.size() + 1);
+      g_office_socket_count.store(count + 1);
+    }
+    ++count;
   }
 }
 

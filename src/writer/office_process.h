@@ -47,6 +47,10 @@ class OfficeProcess {
   void Kill();
   // The office keeps running after ORMI ends (its profile folder stays).
   void LeaveRunning();
+  // Notes the local sockets the running office listens on (its connection
+  // pipe, its single-instance pipe), which outlive an office that is ended by
+  // force; they are removed with it, or by the next run.
+  void RecordSockets();
 
   // The command line the office is started with (program first).
   static std::vector<std::string> CommandLine(const OfficeStartOptions& options,
@@ -57,12 +61,15 @@ class OfficeProcess {
 
  private:
   OfficeProcess() = default;
+  // Hands the recorded sockets to the fatal-signal handler.
+  void PublishSockets() const;
 
   pid_t pid_ = -1;
   bool reaped_ = false;
   bool left_running_ = false;
   std::string temp_dir_;
   std::string pipe_name_;
+  std::vector<std::string> sockets_;
 };
 
 // Ends the office's process group by force when the owner has not been

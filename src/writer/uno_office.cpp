@@ -57,6 +57,7 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
+    office->process_->RecordSockets();
     office->desktop_ = css::frame::Desktop::create(office->context_);
     office->dispatch_helper_ = css::frame::DispatchHelper::create(office->context_);
     return office;

@@ -151,10 +151,15 @@ class WriterLifecycleTest(unittest.TestCase):
                         break
                     subprocess.run(["sleep", "0.025"])
                 self.assertEqual(office_processes_under(self.folder), [])
+                if signal_name == "SIGTERM":
+                    # The office's pipes go with it.
+                    pipes = [n for n in os.listdir("/tmp") if f"ormi_{process.pid}_" in n]
+                    self.assertEqual(pipes, [])
         # What the ended runs left in the temporary folder goes with the next run.
         result = job.run(env=self.env)
         self.assertEqual(result.messages(), [])
         self.assert_nothing_left()
+        self.assertEqual([n for n in os.listdir("/tmp") if f"ormi_{process.pid}_" in n], [])
 
 
 if __name__ == "__main__":
