@@ -69,9 +69,17 @@ class WriterVisibleTest(unittest.TestCase):
         return job.run(env={"TMPDIR": self.folder, "DISPLAY": self.display})
 
     def test_visible_run_stores_closes_and_ends_the_office(self):
-        result = self.run_job(["&VISIBILE"])
+        # The insertion goes through the display's clipboard here.
+        inserted = os.path.join(self.folder, "inserito.odt")
+        Template().paragraphs("inserito per &CLIENTE&").save(inserted)
+        self.template = Template().paragraphs("Gentile &CLIENTE&", "&&INSERT &INS&") \
+            .text_box("Casella &cliente&").save(os.path.join(self.folder, "template.odt"))
+        job = Job(self.folder, self.template, self.out,
+                  [Var("CLIENTE", "Rossi"), Var("INS", inserted)], flags=["&VISIBILE"])
+        result = job.run(env={"TMPDIR": self.folder, "DISPLAY": self.display})
         self.assertEqual(result.messages(), [])
-        self.assertEqual(Result(self.out).body_paragraphs(), ["Gentile Rossi", "Casella Rossi"])
+        self.assertEqual(Result(self.out).body_paragraphs(),
+                         ["Gentile Rossi", "inserito per Rossi", "Casella Rossi"])
         self.assertEqual(office_processes_under(self.folder), [])
 
     def test_document_left_open_for_the_user(self):
