@@ -3,12 +3,18 @@
 // WordError.
 #include "word/word_model.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
 #include "platform/text.h"
 #include "word/engine/document_state.h"
 #include "word/engine/wordml.h"
+#include "writer/office_print.h"
 
 namespace ormi::word {
 
@@ -378,10 +384,30 @@ void Document::Close(int save_changes, int) {
   });
 }
 
+// The engine renders nothing itself: the document as it stands is handed to
+// a private office, which prints it on the default printer and reports the
+// print job's outcome. Printing always finishes before the call returns.
 void Document::PrintOut(bool) {
   Guard([&] {
-    DocOf(state_);
-    throw WordError("no printer");
+    const std::string bytes = DocOf(state_).Serialize();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/ormi-print-XXXXXX.docx";
+    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+    if (fd < 0) throw WordError("cannot write the document to print");
+    bool written = true;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    written = ::close(fd) == 0 && written;
+    const bool printed = written && PrintFileWithOffice(Utf16FromUtf8(name));
+    ::unlink(name.c_str());
+    if (!printed) throw WordError("printing failed");
   });
 }
 

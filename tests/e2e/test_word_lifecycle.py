@@ -76,7 +76,8 @@ class WordLifecycleTest(unittest.TestCase):
         self.assertEqual(self.read(self.out), self.read(not_a_document))
 
     def test_failed_print_skips_the_close(self):
-        result = self.job(flags=["&PRINT"]).run()
+        # No printer can be reached: the print fails instead of passing for done.
+        result = self.job(flags=["&PRINT"]).run(env={"CUPS_SERVER": "/nonexistent/cups.sock"})
         self.assertEqual(result.status, 1)
         self.assertEqual(result.messages(), ["Errore - Stampa non riuscita"])
         self.assertNotIn("Variabili-------------", result.log)

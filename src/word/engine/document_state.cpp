@@ -903,7 +903,9 @@ std::shared_ptr<RangeState> DocumentState::HeaderFooter(int section, bool header
 
 // ---- save ----
 
-void DocumentState::Save() {
+void DocumentState::Save() { WriteFileAtomically(path, Serialize()); }
+
+std::string DocumentState::Serialize() {
   CheckOpen();
   Restructured();
   // Word reads the DrawingML text box, older readers its VML copy: both get
@@ -953,7 +955,7 @@ void DocumentState::Save() {
       grammar_original = grammar_checked;
     }
   }
-  WriteFileAtomically(path, package.Save());
+  return package.Save();
 }
 
 }  // namespace ormi::word::engine

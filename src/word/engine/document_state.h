@@ -120,6 +120,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   void InsertFile(RangeState& range, const std::string& path);
 
   void Save();
+  // The package as it would be saved now, as zip bytes.
+  std::string Serialize();
 
   std::string path;
   Package package;

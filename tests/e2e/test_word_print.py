@@ -1,0 +1,59 @@
+"""Printing a Word run's merged document on a real CUPS PDF printer (started by
+scripts/start-printer.sh): the printed pages carry the merged text."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import ormi_e2e as e2e
+from ormi_e2e import Job, Variable
+
+PDF_DIR = os.path.expanduser("~/PDF")
+
+
+def start_printer():
+    if os.geteuid() != 0 or not shutil.which("lpadmin") or not shutil.which("pdfinfo"):
+        return False
+    script = os.path.join(e2e.SOURCE_DIR, "scripts", "start-printer.sh")
+    return subprocess.run(["bash", script], capture_output=True).returncode == 0
+
+
+class WordPrintTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not start_printer():
+            raise unittest.SkipTest("no CUPS PDF printer can be set up here")
+
+    def test_merged_document_is_printed_then_saved(self):
+        with tempfile.TemporaryDirectory(prefix="ormi-word-print-") as folder:
+            doc = e2e.new_document()
+            e2e.add_runs(doc.add_paragraph(), "Stampa per &CLI", "ENTE&")
+            template = os.path.join(folder, "modello.docx")
+            doc.save(template)
+            out = os.path.join(folder, "uscita.docx")
+            before = set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
+            result = Job(folder, template, out, [Variable("CLIENTE", "Rossi Stampa")],
+                         flags=["&PRINT"]).run(env={"TMPDIR": folder})
+            self.assertEqual((result.status, result.messages()), (0, []), result.stderr)
+            self.assertEqual(e2e.body_texts(e2e.open_document(out)), ["Stampa per Rossi Stampa"])
+            printed = []
+            for _ in range(300):  # the PDF printer writes its file after the job ends
+                printed = list(set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before)
+                if printed:
+                    break
+                time.sleep(0.1)
+            self.assertEqual(len(printed), 1)
+            time.sleep(0.5)
+            info = subprocess.run(["pdfinfo", printed[0]], capture_output=True, text=True).stdout
+            self.assertRegex(info, r"Pages:\s+1\n")
+            # Nothing of the print is left behind in the temporary folder.
+            self.assertEqual(sorted(os.listdir(folder)),
+                             sorted(["modello.docx", "uscita.docx", "job.txt", "ormi.log"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
