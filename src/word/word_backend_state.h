@@ -4,6 +4,7 @@
 // step functions take it by reference.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct WordBackendState {
   // Set when a walk broke off on a failing document call: later walks of the
   // run then leave the document alone, so no directive clears the message.
   bool WalkBrokenOff = false;
+  // Files inserted during the current walk, and their size on disk.
+  int InsertionsThisWalk = 0;
+  std::uintmax_t InsertedBytesThisWalk = 0;
 };
 
 }  // namespace ormi::word

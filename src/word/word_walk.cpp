@@ -58,6 +58,8 @@ void WalkWordDocument(WordBackendState& state) {
   Document& document = *state.WordDocument;
 
   job.StartWalk();
+  state.InsertionsThisWalk = 0;
+  state.InsertedBytesThisWalk = 0;
   application.SetScreenUpdating(job.settings.Update);
 
   VisitStory(state, document.Paragraphs());
