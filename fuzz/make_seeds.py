@@ -46,6 +46,7 @@ BODIES = {
                   TABLE + p("&amp;&amp;ENDIF") + p("&amp;&amp;ENDIF")),
     "table": TABLE + p("&amp;&amp; commento") + SECT,
     "insert": p("&amp;&amp;INSERT &amp;INS&amp;") + p("&amp;&amp;INSERT &amp;INT&amp;") + p("dopo"),
+    "insert_self": TABLE + p("&amp;&amp;INSERT &amp;SELF&amp;") + p("&amp;NOME&amp;"),
     "textbox": TEXTBOX + p("&amp;MANCA&amp; &amp;LUNGO&amp; &amp;RIGHE&amp; &amp;REF&amp;"),
     "runs": ('<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>&amp;NO</w:t></w:r>'
              '<w:proofErr w:type="spellStart"/><w:r><w:t>ME&amp;</w:t></w:r><w:r><w:tab/><w:br/></w:r>'

@@ -1,7 +1,9 @@
 // The whole Word run on a fuzzed word/document.xml inside an otherwise valid
 // package: the back-end's open, two walks and close, as a run makes them,
-// with a small set of variables, a table variable and files to insert. A run
-// that closed cleanly must have saved a package that opens again.
+// with a small set of variables, a table variable and files to insert (one of
+// them a package around the same fuzzed text, so that insertion meets hostile
+// content too). A run that closed cleanly must have saved a package that opens
+// again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,7 +67,7 @@ std::string Package(const std::string& document_xml) {
 
 struct Scratch {
   ormi::fuzzing::ScratchDir dir;
-  std::u16string template_path, output_path, insert_docx, insert_text;
+  std::u16string template_path, output_path, insert_docx, insert_text, insert_self;
   Scratch() {
     insert_docx = ormi::Utf16FromUtf8(dir.Write(
         "insert.docx",
@@ -76,6 +78,7 @@ struct Scratch {
     insert_text = ormi::Utf16FromUtf8(dir.Write("insert.txt", "riga uno\r\nriga &NOME&\r\n"));
     template_path = ormi::Utf16FromUtf8(dir.Path("template.docx"));
     output_path = ormi::Utf16FromUtf8(dir.Path("output.docx"));
+    insert_self = ormi::Utf16FromUtf8(dir.Path("self.docx"));
   }
 };
 
@@ -91,6 +94,7 @@ void AddVariables(ormi::Job& job, const Scratch& scratch) {
   v.Add({u"REF", 0, u'C', u"&NOME&"});
   v.Add({u"INS", 0, u'C', scratch.insert_docx});
   v.Add({u"INT", 0, u'C', scratch.insert_text});
+  v.Add({u"SELF", 0, u'C', scratch.insert_self});
   for (int row = 1; row <= 3; ++row) {
     v.Add({u"CNTDESCR", row, u'C', u"riga " + std::u16string(1, static_cast<char16_t>(u'0' + row))});
     v.Add({u"CNTIMP", row, u'D', u"10,5"});
@@ -104,8 +108,9 @@ void AddVariables(ormi::Job& job, const Scratch& scratch) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Scratch scratch;
   static auto files = ormi::CreateFileSystem();
-  scratch.dir.Write("template.docx",
-                    Package(std::string(reinterpret_cast<const char*>(data), size)));
+  const std::string package = Package(std::string(reinterpret_cast<const char*>(data), size));
+  scratch.dir.Write("template.docx", package);
+  scratch.dir.Write("self.docx", package);
 
   ormi::testing::FakeDisplay display;
   ormi::Reporter reporter(display);
@@ -126,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!job.run.CurrentMessage.empty() && job.run.CurrentMessage.rfind(u"Errore - ", 0) != 0) {
     __builtin_trap();
   }
-  if (scratch.dir.CountOtherFiles({"template.docx", "output.docx", "insert.docx", "insert.txt"}) != 0) {
+  if (scratch.dir.CountOtherFiles({"template.docx", "output.docx", "insert.docx", "insert.txt", "self.docx"}) != 0) {
     __builtin_trap();
   }
   if (job.run.CurrentMessage.empty()) {
