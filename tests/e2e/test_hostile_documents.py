@@ -186,6 +186,22 @@ class HostileDocumentsTest(unittest.TestCase):
         self.assertEqual([line for line in log if line.startswith("Errore")],
                          ["Errore - ElaboraInsert (Inserimento)"] * 3)
 
+    def test_files_that_insert_themselves_fail_in_bounded_time(self):
+        # The walk visits inserted content: A inserts itself, B and C insert each other.
+        names = {"A": "A", "B": "C", "C": "B"}
+        variables = list(VARIABLES)
+        for name in names:
+            variables.append((name, os.path.join(self.root, name + ".docx"), "", "C"))
+        for name, inserts in names.items():
+            with open(os.path.join(self.root, name + ".docx"), "wb") as f:
+                f.write(minimal_docx(paragraph("parte " + name) + paragraph("&amp;&amp;INSERT &amp;%s&amp;" % inserts)))
+        for first in ("A", "B"):
+            with self.subTest(first=first):
+                body = paragraph("Caro &amp;NOME&amp;") + paragraph("&amp;&amp;INSERT &amp;%s&amp;" % first)
+                result, log, out = self.run_template(minimal_docx(body), variables=variables)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("Errore - ElaboraInsert (Inserimento)", log)
+
     def test_a_header_nested_too_deeply_fails_the_walk(self):
         deep = "<w:sdt><w:sdtContent>" * 5000 + paragraph("x") + "</w:sdtContent></w:sdt>" * 5000
         rels = (DECL + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
