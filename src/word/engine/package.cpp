@@ -82,7 +82,7 @@ std::string SerializeXml(const pugi::xml_document& doc, const Part* part) {
     child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     if (child.type() == pugi::node_declaration && part != nullptr) writer.out += part->prolog_gap;
   }
-  return writer.out;
+  return std::move(writer.out);
 }
 
 Package::Package(std::string bytes) : zip_(std::make_unique<ZipReader>(std::move(bytes))) {
