@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/backend.h"
 #include "main/job.h"
 #include "word/word_model.h"
 
@@ -17,8 +18,7 @@ namespace ormi::word {
 // What a step reports when a document call failed outside the noted sections:
 // the open step after the document was opened, or the walk.
 inline constexpr std::u16string_view kOpenBrokenOffMessage = u"Errore - Word non apre il documento";
-inline constexpr std::u16string_view kWalkBrokenOffMessage =
-    u"Errore - Elaborazione del documento non riuscita";
+inline constexpr std::u16string_view kWalkBrokenOffMessage = kWalkFailedMessage;
 
 class NotedFailures {
  public:

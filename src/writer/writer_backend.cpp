@@ -1,7 +1,8 @@
 // The Writer back-end: the four run steps on LibreOffice Writer. No exception
 // from the office leaves a step: a call that fails where the step has no
 // message of its own ends the step with "Errore - Write non apre il
-// documento", since the document could not be worked on.
+// documento" in the open, print and close steps, and with the message of a
+// failed walk in the walk.
 #include "writer/writer_backend.h"
 
 #include "writer/writer_session.h"
@@ -22,7 +23,7 @@ class WriterBackend : public Backend {
   }
   void Walk() override {
     session_.job.run.RepeatWalk = false;
-    Guard([this] { WalkWriterDocument(session_); });
+    Guard([this] { WalkWriterDocument(session_); }, kWalkFailedMessage);
   }
   void Print() override {
     Guard([this] { PrintWriterDocument(session_); });
@@ -33,12 +34,12 @@ class WriterBackend : public Backend {
 
  private:
   template <typename Step>
-  void Guard(Step step) {
+  void Guard(Step step, const char16_t* message = u"Errore - Write non apre il documento") {
     try {
       step();
     } catch (...) {
       session_.job.run.RepeatWalk = false;
-      session_.job.Fail(u"Errore - Write non apre il documento");
+      session_.job.Fail(message);
     }
   }
 
