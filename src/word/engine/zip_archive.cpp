@@ -188,6 +188,11 @@ std::string ZipWriter::Finish() {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw WordError("cannot open file: " + path);
+  // A package this large would pass the inflated-size limit anyway.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxTotalSize) {
+    throw WordError("file too large: " + path);
+  }
   std::ostringstream out;
   out << in.rdbuf();
   if (in.bad()) throw WordError("cannot read file: " + path);

@@ -69,7 +69,8 @@ class ZipWriter {
   std::vector<std::unique_ptr<std::string>> data_;
 };
 
-// Reads a whole file; throws WordError when it cannot be read.
+// Reads a whole file; throws WordError when it cannot be read or is larger
+// than kMaxTotalSize.
 std::string ReadWholeFile(const std::string& path);
 // Writes a temporary file beside `path`, syncs it and renames it over `path`.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
