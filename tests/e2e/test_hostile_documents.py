@@ -125,6 +125,22 @@ class HostileDocumentsTest(unittest.TestCase):
             with self.subTest(case=i):
                 self.assert_refused(data)
 
+    def test_a_template_larger_than_the_inflated_limit_is_refused_unread(self):
+        # 600 MB of a sparse file: a valid package in front, zeros after it.
+        data = minimal_docx(paragraph("Caro &amp;NOME&amp;"))
+        template = os.path.join(self.root, "huge.docx")
+        with open(template, "wb") as f:
+            f.write(data)
+            f.truncate(600 << 20)
+        out = os.path.join(self.out_dir, "out.docx")
+        log = os.path.join(self.root, "run.log")
+        job = write_job(os.path.join(self.root, "job.txt"), template, out, log, VARIABLES)
+        result = run_job(job, memory_bytes=1 << 30, tmpdir=self.tmp)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(REFUSED, read_log(log))
+        self.assertEqual(os.path.getsize(out), 600 << 20)
+        self.assertEqual(sorted(os.listdir(self.out_dir)), ["out.docx"])
+
     def test_packages_without_a_readable_main_text_are_refused(self):
         cases = {
             "no document.xml": minimal_docx(document=False),
