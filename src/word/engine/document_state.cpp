@@ -482,10 +482,19 @@ void DocumentState::InsertRows(int count) {
   }
   if (!row) throw WordError("the selection is not in a table");
   Restructured();
+  // The first copy is emptied as below; the others are copies of it, which
+  // come out the same with less to copy and nothing to empty. Only their ids
+  // are renumbered again.
   pugi::xml_node after = row;
+  pugi::xml_node emptied;
   for (int i = 0; i < count; ++i) {
-    pugi::xml_node copy = row.parent().insert_copy_after(row, after);
+    pugi::xml_node copy = row.parent().insert_copy_after(emptied ? emptied : row, after);
     after = copy;
+    if (emptied) {
+      RenumberCopiedIds(copy);
+      continue;
+    }
+    emptied = copy;
     for (pugi::xml_node cell : CellsOf(copy)) {
       pugi::xml_node first;
       for (pugi::xml_node c = FirstElement(cell); c;) {
