@@ -75,13 +75,27 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
   }
 }
 
-std::string SerializeXml(const pugi::xml_document& doc, const Part* part) {
-  StringWriter writer;
+namespace {
+
+void WriteXml(const pugi::xml_document& doc, const Part* part, pugi::xml_writer& writer) {
   for (pugi::xml_node child : doc.children()) {
     if (part != nullptr && child == part->graveyard) continue;
     child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (child.type() == pugi::node_declaration && part != nullptr) writer.out += part->prolog_gap;
+    if (child.type() == pugi::node_declaration && part != nullptr) {
+      writer.write(part->prolog_gap.data(), part->prolog_gap.size());
+    }
   }
+}
+
+// Parts read from entries at least this large are deflated while they are
+// serialized; smaller ones are not worth a thread.
+constexpr std::uint64_t kDeflateWhileSerializing = 64 * 1024;
+
+}  // namespace
+
+std::string SerializeXml(const pugi::xml_document& doc, const Part* part) {
+  StringWriter writer;
+  WriteXml(doc, part, writer);
   return std::move(writer.out);
 }
 
@@ -273,6 +287,18 @@ std::string Package::Save() {
   auto write = [&](Part& part) {
     if (!part.dirty && part.entry != nullptr) {
       writer.AddRaw(*zip_, *part.entry);
+    } else if (part.xml && part.entry != nullptr && part.entry->size >= kDeflateWhileSerializing) {
+      DeflatedContent content = DeflateWhileProduced([&](const ContentSink& sink) {
+        struct SinkWriter : pugi::xml_writer {
+          const ContentSink& sink;
+          explicit SinkWriter(const ContentSink& s) : sink(s) {}
+          void write(const void* data, size_t size) override {
+            sink(static_cast<const char*>(data), size);
+          }
+        } out(sink);
+        WriteXml(*part.xml, &part, out);
+      });
+      writer.AddDeflated(part.name, std::move(content), part.entry->mtime);
     } else {
       writer.Add(part.name, Bytes(part), part.entry != nullptr ? part.entry->mtime : fixed_mtime_);
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+
 #include "word/engine/docx_fixture.h"
 #include "word/word_model.h"
 
@@ -64,6 +66,35 @@ std::string Nested(std::size_t depth) {
   return body;
 }
 
+// A large part is deflated outside libzip while it is serialized; the archive
+// must come out as libzip's own deflating writes it, whatever the sizes of
+// the pieces the serializer hands over.
+TEST(PackageTest, ContentDeflatedWhileProducedIsWrittenAsLibzipWritesIt) {
+  std::string text;
+  for (int i = 0; text.size() < 700 * 1024; ++i) {
+    text += "<w:p><w:r><w:t>riga " + std::to_string(i * 7919 % 100003) + "</w:t></w:r></w:p>";
+  }
+  for (std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(piece);
+    engine::ZipWriter own;
+    own.Add("word/document.xml", text, 1700000000);
+    engine::ZipWriter deflated;
+    deflated.AddDeflated("word/document.xml",
+                         engine::DeflateWhileProduced([&](const engine::ContentSink& sink) {
+                           for (std::size_t at = 0; at < text.size(); at += piece) {
+                             sink(text.data() + at, std::min(piece, text.size() - at));
+                           }
+                         }),
+                         1700000000);
+    EXPECT_EQ(deflated.Finish(), own.Finish());
+  }
+  EXPECT_THROW(engine::DeflateWhileProduced([](const engine::ContentSink& sink) {
+                 sink("<w:p/>", 6);
+                 throw WordError("serializing failed");
+               }),
+               WordError);
+}
+
 TEST(PackageTest, NestingJustWithinTheLimitIsWalkedAndSaved) {
   // w:document, w:body, w:p, w:r and w:t add five levels.
   TempDir dir;
@@ -102,8 +133,8 @@ TEST(PackageTest, UnreadablePackagesThrow) {
                             {"_rels/.rels", RootRels()},
                             {"word/document.xml", "<w:document xmlns:w=\"x\"/>"}})},
       {"path traversal", traversal},
-      {"no content types", ZipParts({{"_rels/.rels", RootRels()},
-                                     {"word/document.xml", DocumentXml("<w:p/>")}})},
+      {"no content types",
+       ZipParts({{"_rels/.rels", RootRels()}, {"word/document.xml", DocumentXml("<w:p/>")}})},
       {"malformed content types", ZipParts({{"[Content_Types].xml", "<Types"},
                                             {"_rels/.rels", RootRels()},
                                             {"word/document.xml", DocumentXml("<w:p/>")}})},

@@ -4,12 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/file_system.h"
 #include "word/word_model.h"
@@ -116,6 +122,194 @@ std::string ZipReader::Read(const ZipEntry& entry) const {
   return data;
 }
 
+namespace {
+
+// Chunks handed from the producing thread to the deflating one, a few at a
+// time so that memory stays small.
+class ChunkQueue {
+ public:
+  void Push(std::string chunk) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return chunks_.size() < kMaxQueued || abandoned_; });
+    if (abandoned_) return;
+    chunks_.push_back(std::move(chunk));
+    ready_.notify_one();
+  }
+  void Finish(std::exception_ptr error) {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    error_ = error;
+    ready_.notify_one();
+  }
+  // False once the producer has finished and every chunk is taken.
+  bool Pop(std::string& chunk) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !chunks_.empty() || finished_; });
+    if (chunks_.empty()) return false;
+    chunk = std::move(chunks_.front());
+    chunks_.pop_front();
+    room_.notify_one();
+    return true;
+  }
+  // Lets a producer blocked on a full queue go on without the consumer.
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    room_.notify_one();
+  }
+  std::exception_ptr Error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kMaxQueued = 4;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::string> chunks_;
+  bool finished_ = false, abandoned_ = false;
+  std::exception_ptr error_;
+};
+
+// Raw deflate with libzip's parameters: level 6, a 32 KiB window, the
+// largest memory level, the default strategy.
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw WordError("cannot deflate");
+    }
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  void Add(std::string_view data, bool last, std::string& out) {
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream_.avail_in = static_cast<uInt>(data.size());
+    unsigned char buffer[64 * 1024];
+    int status;
+    do {
+      stream_.next_out = buffer;
+      stream_.avail_out = sizeof buffer;
+      status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+      if (status == Z_STREAM_ERROR) throw WordError("cannot deflate");
+      out.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream_.avail_out);
+    } while (stream_.avail_out == 0 || (last && status != Z_STREAM_END));
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+// A libzip source of content that is already deflated: libzip copies it as
+// it is, with the size and checksum given here.
+struct DeflatedSource {
+  DeflatedContent content;
+  std::time_t mtime = 0;
+  std::size_t read = 0;
+  zip_error_t error;
+
+  static zip_int64_t Call(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<DeflatedSource*>(user);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        self->read = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        std::size_t n = std::min<std::size_t>(length, self->content.bytes.size() - self->read);
+        std::memcpy(data, self->content.bytes.data() + self->read, n);
+        self->read += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = self->content.size;
+        st->comp_size = self->content.bytes.size();
+        st->crc = self->content.crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->mtime = self->mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                    ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto* attributes = static_cast<zip_file_attributes_t*>(data);
+        // What libzip's own deflating records for level 6.
+        attributes->valid |=
+            ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->version_needed = 20;
+        attributes->general_purpose_bit_flags = 0;
+        attributes->general_purpose_bit_mask = 0x0006;
+        return 0;
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error, data, length);
+      case ZIP_SOURCE_FREE:
+        zip_error_fini(&self->error);
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+      default:
+        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
+
+}  // namespace
+
+DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce) {
+  constexpr std::size_t kChunk = 256 * 1024;
+  ChunkQueue queue;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  std::thread producer([&] {
+    std::exception_ptr error;
+    try {
+      std::string chunk;
+      chunk.reserve(kChunk);
+      uLong sum = crc32(0, nullptr, 0);
+      auto send = [&] {
+        sum = crc32_z(sum, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
+        size += chunk.size();
+        queue.Push(std::move(chunk));
+        chunk = std::string();
+        chunk.reserve(kChunk);
+      };
+      produce([&](const char* data, std::size_t n) {
+        chunk.append(data, n);
+        if (chunk.size() >= kChunk) send();
+      });
+      if (!chunk.empty()) send();
+      crc = static_cast<std::uint32_t>(sum);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    queue.Finish(error);
+  });
+  DeflatedContent out;
+  try {
+    Deflater deflater;
+    std::string chunk;
+    while (queue.Pop(chunk)) deflater.Add(chunk, false, out.bytes);
+    deflater.Add({}, true, out.bytes);
+  } catch (...) {
+    queue.Abandon();
+    producer.join();
+    throw;
+  }
+  producer.join();
+  if (std::exception_ptr error = queue.Error()) std::rethrow_exception(error);
+  out.crc = crc;
+  out.size = size;
+  return out;
+}
+
 ZipWriter::ZipWriter() {
   zip_error_t error;
   zip_error_init(&error);
@@ -159,6 +353,25 @@ void ZipWriter::Add(const std::string& name, std::string bytes, std::time_t mtim
     throw WordError("cannot write zip entry: " + name);
   }
   zip_set_file_compression(archive_, index, ZIP_CM_DEFLATE, 6);
+  zip_file_set_mtime(archive_, index, mtime, 0);
+}
+
+void ZipWriter::AddDeflated(const std::string& name, DeflatedContent content, std::time_t mtime) {
+  auto* state = new DeflatedSource;
+  state->content = std::move(content);
+  state->mtime = mtime;
+  zip_error_init(&state->error);
+  zip_source_t* data = zip_source_function(archive_, &DeflatedSource::Call, state);
+  if (data == nullptr) {
+    zip_error_fini(&state->error);
+    delete state;
+    throw WordError("cannot write zip entry: " + name);
+  }
+  zip_int64_t index = zip_file_add(archive_, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    throw WordError("cannot write zip entry: " + name);
+  }
   zip_file_set_mtime(archive_, index, mtime, 0);
 }
 

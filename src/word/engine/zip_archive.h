@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,19 @@ class ZipReader {
   std::vector<ZipEntry> entries_;
 };
 
+// Content deflated outside libzip, the way libzip deflates at level 6.
+struct DeflatedContent {
+  std::string bytes;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+};
+
+// What `produce` writes to its sink, deflated. `produce` runs on a thread of
+// its own, so the content is made while what it has made so far is deflated,
+// and it is never held whole. An exception from `produce` is thrown here.
+using ContentSink = std::function<void(const char* data, std::size_t size)>;
+DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce);
+
 class ZipWriter {
  public:
   ZipWriter();
@@ -60,6 +74,8 @@ class ZipWriter {
   void AddRaw(const ZipReader& source, const ZipEntry& entry);
   // Deflates `data` at level 6.
   void Add(const std::string& name, std::string data, std::time_t mtime);
+  // Writes content deflated by DeflateWhileProduced() as it is.
+  void AddDeflated(const std::string& name, DeflatedContent content, std::time_t mtime);
   // Finishes the archive and returns its bytes.
   std::string Finish();
 
