@@ -264,7 +264,7 @@ struct DeflatedSource {
 }  // namespace
 
 DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce) {
-  constexpr std::size_t kChunk = 256 * 1024;
+  constexpr std::size_t kChunk = 64 * 1024;
   ChunkQueue queue;
   std::uint32_t crc = 0;
   std::uint64_t size = 0;
