@@ -831,8 +831,11 @@ const std::vector<ShapeInfo>& DocumentState::Shapes() {
         const char* n = c.name();
         if (n[0] == 'w' && n[1] == ':') {
           const char* local = n + 2;
-          if (std::strcmp(local, "txbxContent") == 0 || std::strcmp(local, "rPr") == 0 ||
-              std::strcmp(local, "pPr") == 0) {
+          // Text boxes are stories of their own; properties and run text
+          // hold no shapes.
+          if (std::strcmp(local, "t") == 0 || std::strcmp(local, "rPr") == 0 ||
+              std::strcmp(local, "pPr") == 0 || std::strcmp(local, "tcPr") == 0 ||
+              std::strcmp(local, "txbxContent") == 0 || std::strcmp(local, "instrText") == 0) {
             continue;
           }
           if (std::strcmp(local, "pict") == 0) {
