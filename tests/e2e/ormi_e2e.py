@@ -19,7 +19,9 @@ from docx.oxml.ns import qn
 BINARY = os.environ.get("ORMI_BINARY", "")
 SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
                             os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
-CORPUS_DIR = "/work/shared/corpus"
+CORPUS_DIR = os.environ.get("ORMI_CORPUS_DIR") or next(
+    (d for d in (os.path.join(SOURCE_DIR, "..", "shared", "corpus"), "/work/shared/corpus")
+     if os.path.isdir(d)), "/work/shared/corpus")
 
 
 def job_line(name, value="", row="", type_letter=""):
@@ -40,7 +42,7 @@ class RunResult:
     status: int
     stderr: str
     log: str
-    output: str
+    output: str = ""
 
     @property
     def log_lines(self):
@@ -48,7 +50,7 @@ class RunResult:
 
     def counter(self, label):
         """The number after a footer label such as "Risolte:"."""
-        values = re.findall(re.escape(label) + r"\s*(-?\d+)", self.log)
+        values = re.findall(r"^" + re.escape(label) + r"\s*(-?\d+)", self.log, re.MULTILINE)
         return int(values[-1]) if values else None
 
     def messages(self):
@@ -106,6 +108,15 @@ class Job:
                 log = f.read().decode("cp1252")
         return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log,
                          self.file_out)
+
+
+def start_pdf_printer():
+    """Starts CUPS with a PDF printer as the default (scripts/start-printer.sh);
+    False where that cannot be done here (not root, CUPS or poppler missing)."""
+    if os.geteuid() != 0 or not shutil.which("lpadmin") or not shutil.which("pdfinfo"):
+        return False
+    script = os.path.join(SOURCE_DIR, "scripts", "start-printer.sh")
+    return subprocess.run(["bash", script], capture_output=True).returncode == 0
 
 
 def merge(folder, template, variables, **options):

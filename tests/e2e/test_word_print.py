@@ -3,7 +3,6 @@ scripts/start-printer.sh): the printed pages carry the merged text."""
 
 import glob
 import os
-import shutil
 import subprocess
 import tempfile
 import time
@@ -15,17 +14,10 @@ from ormi_e2e import Job, Variable
 PDF_DIR = os.path.expanduser("~/PDF")
 
 
-def start_printer():
-    if os.geteuid() != 0 or not shutil.which("lpadmin") or not shutil.which("pdfinfo"):
-        return False
-    script = os.path.join(e2e.SOURCE_DIR, "scripts", "start-printer.sh")
-    return subprocess.run(["bash", script], capture_output=True).returncode == 0
-
-
 class WordPrintTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not start_printer():
+        if not e2e.start_pdf_printer():
             raise unittest.SkipTest("no CUPS PDF printer can be set up here")
 
     def test_merged_document_is_printed_then_saved(self):

@@ -3,12 +3,12 @@ scripts/start-printer.sh), and the failure reported when no printer exists."""
 
 import glob
 import os
-import shutil
 import subprocess
 import tempfile
 import time
 import unittest
 
+import ormi_e2e as e2e
 from writer_e2e_support import Job, Result, Template, Var
 
 SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
@@ -16,17 +16,10 @@ SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
 PDF_DIR = os.path.expanduser("~/PDF")
 
 
-def start_printer():
-    if os.geteuid() != 0 or not shutil.which("lpadmin") or not shutil.which("pdfinfo"):
-        return False
-    script = os.path.join(SOURCE_DIR, "scripts", "start-printer.sh")
-    return subprocess.run(["bash", script], capture_output=True).returncode == 0
-
-
 class WriterPrintTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not start_printer():
+        if not e2e.start_pdf_printer():
             raise unittest.SkipTest("no CUPS PDF printer can be set up here")
 
     def setUp(self):

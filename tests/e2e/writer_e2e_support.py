@@ -8,7 +8,6 @@ in 17-20, type letter in 21, value from column 22).
 """
 
 import os
-import re
 import subprocess
 from dataclasses import dataclass, field
 
@@ -21,41 +20,13 @@ from odf.table import Table, TableCell, TableColumn, TableRow
 
 from odf.namespaces import TABLENS, TEXTNS
 
+from ormi_e2e import RunResult, job_line  # noqa: F401  (shared with the Word tests)
+from ormi_e2e import Variable as Var  # noqa: F401
+
 BINARY = os.environ.get("ORMI_BINARY", "")
 P_QNAME = (TEXTNS, "p")
 H_QNAME = (TEXTNS, "h")
 TABLE_QNAME = (TABLENS, "table")
-
-
-def job_line(name, value="", row="", type_letter=""):
-    """One fixed-column line of a job parameter file."""
-    return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
-
-
-@dataclass
-class Var:
-    name: str
-    value: str
-    type_letter: str = "C"
-    row: str = ""
-
-
-@dataclass
-class RunResult:
-    status: int
-    stderr: str
-    log: str
-
-    @property
-    def log_lines(self):
-        return self.log.split("\r\n")
-
-    def counter(self, label):
-        values = re.findall(r"^" + re.escape(label) + r"\s*(-?\d+)", self.log, re.MULTILINE)
-        return int(values[-1]) if values else None
-
-    def messages(self):
-        return [line for line in self.log_lines if line.startswith("Errore - ")]
 
 
 @dataclass
