@@ -389,24 +389,34 @@ void Document::Close(int save_changes, int) {
 // print job's outcome. Printing always finishes before the call returns.
 void Document::PrintOut(bool) {
   Guard([&] {
-    const std::string bytes = DocOf(state_).Serialize();
+    DocumentState& doc = DocOf(state_);
+    const std::string bytes = doc.Serialize();
+    // The copy keeps the document's own file name, which the print queue shows.
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/ormi-print-XXXXXX.docx";
-    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd < 0) throw WordError("cannot write the document to print");
-    bool written = true;
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        written = false;
-        break;
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ormi-print-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) throw WordError("cannot write the document to print");
+    const std::size_t slash = doc.path.find_last_of('/');
+    std::string base = slash == std::string::npos ? doc.path : doc.path.substr(slash + 1);
+    if (base.empty()) base = "documento.docx";
+    const std::string name = folder + "/" + base;
+    bool written = false;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      written = true;
+      for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          written = false;
+          break;
+        }
+        done += static_cast<std::size_t>(n);
       }
-      done += static_cast<std::size_t>(n);
+      written = ::close(fd) == 0 && written;
     }
-    written = ::close(fd) == 0 && written;
     const bool printed = written && PrintFileWithOffice(Utf16FromUtf8(name));
     ::unlink(name.c_str());
+    ::rmdir(folder.c_str());
     if (!printed) throw WordError("printing failed");
   });
 }

@@ -26,7 +26,7 @@ class WordPrintTest(unittest.TestCase):
             e2e.add_runs(doc.add_paragraph(), "Stampa per &CLI", "ENTE&")
             template = os.path.join(folder, "modello.docx")
             doc.save(template)
-            out = os.path.join(folder, "uscita.docx")
+            out = os.path.join(folder, "stampa-word.docx")
             before = set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
             result = Job(folder, template, out, [Variable("CLIENTE", "Rossi Stampa")],
                          flags=["&PRINT"]).run(env={"TMPDIR": folder})
@@ -34,7 +34,9 @@ class WordPrintTest(unittest.TestCase):
             self.assertEqual(e2e.body_texts(e2e.open_document(out)), ["Stampa per Rossi Stampa"])
             printed = []
             for _ in range(300):  # the PDF printer writes its file after the job ends
-                printed = list(set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before)
+                # The job carries the document's name; other tests may print meanwhile.
+                printed = [p for p in set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before
+                           if "stampa-word" in os.path.basename(p)]
                 if printed:
                     break
                 time.sleep(0.1)
@@ -44,7 +46,7 @@ class WordPrintTest(unittest.TestCase):
             self.assertRegex(info, r"Pages:\s+1\n")
             # Nothing of the print is left behind in the temporary folder.
             self.assertEqual(sorted(os.listdir(folder)),
-                             sorted(["modello.docx", "uscita.docx", "job.txt", "ormi.log"]))
+                             sorted(["modello.docx", "stampa-word.docx", "job.txt", "ormi.log"]))
 
 
 if __name__ == "__main__":
