@@ -19,4 +19,12 @@ std::optional<ReferenceSpan> NextReference(std::u16string_view text, std::size_t
   return ReferenceSpan{open, close};
 }
 
+int ReferenceBudget(std::u16string_view text) {
+  std::size_t ampersands = 0;
+  for (char16_t c : text) ampersands += c == u'&';
+  // Two '&' per reference, counted generously as one each.
+  const std::size_t budget = ampersands + kMaxReferencesPerParagraph;
+  return budget > 1u << 30 ? 1 << 30 : static_cast<int>(budget);
+}
+
 }  // namespace ormi

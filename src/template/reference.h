@@ -28,4 +28,8 @@ std::optional<ReferenceSpan> NextReference(std::u16string_view text, std::size_t
 inline constexpr int kMaxReferencesPerParagraph = 2000;
 inline constexpr std::size_t kMaxParagraphGrowth = 1u << 20;
 
+// The substitutions a paragraph may have: every reference it was written with,
+// and kMaxReferencesPerParagraph more for references its values bring in.
+int ReferenceBudget(std::u16string_view text);
+
 }  // namespace ormi

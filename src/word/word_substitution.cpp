@@ -62,10 +62,11 @@ void SubstituteWordReferences(WordBackendState& state) {
     return;
   }
   std::size_t from = 0;
-  std::size_t length_limit = 0;
-  for (int handled = 0; handled < kMaxReferencesPerParagraph; ++handled) {
-    const std::u16string text = state.CurrentRange->Text();
-    if (handled == 0) length_limit = text.size() + kMaxParagraphGrowth;
+  const std::u16string original = state.CurrentRange->Text();
+  const std::size_t length_limit = original.size() + kMaxParagraphGrowth;
+  const int budget = ReferenceBudget(original);
+  for (int handled = 0; handled < budget; ++handled) {
+    const std::u16string text = handled == 0 ? original : state.CurrentRange->Text();
     if (text.size() > length_limit) return;
     const std::optional<ReferenceSpan> reference = NextReference(text, from);
     if (!reference) return;

@@ -10,7 +10,9 @@ namespace ormi {
 int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks) {
   int row_count = 0;
   std::size_t from = 0;
-  for (int handled = 0; handled < kMaxReferencesPerParagraph; ++handled) {
+  const std::size_t length_limit = text.size() + kMaxParagraphGrowth;
+  const int budget = ReferenceBudget(text);
+  for (int handled = 0; handled < budget && text.size() <= length_limit; ++handled) {
     std::optional<ReferenceSpan> span = NextReference(text, from);
     if (!span) break;
     std::u16string name = text.substr(span->NameStart(), span->NameLength());

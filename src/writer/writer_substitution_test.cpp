@@ -4,6 +4,7 @@
 
 #include "main/reporter.h"
 #include "platform/fakes.h"
+#include "template/reference.h"
 
 namespace ormi {
 namespace {
@@ -70,6 +71,27 @@ TEST_F(SubstituteInTextTest, CellMarksMultiRowColumns) {
   EXPECT_TRUE(undefined.row_found);
   EXPECT_EQ(undefined.column_index[1], 0);
   EXPECT_EQ(undefined.column_sign[1], 1);
+}
+
+TEST_F(SubstituteInTextTest, RunawayValuesEndWithinTheBounds) {
+  Variable doubling{u"ECO", 0, u'C', u"&ECO&&ECO&"};
+  Variable pingpong{u"PING", 0, u'C', u"&PONG&"};
+  Variable pong{u"PONG", 0, u'C', u"&PING&"};
+  job_.variables.Add(doubling);
+  job_.variables.Add(pingpong);
+  job_.variables.Add(pong);
+  job_.variables.Sort();
+  std::u16string text = u"a &ECO& b";
+  SubstituteInText(job_, text, 0, nullptr);
+  EXPECT_LE(text.size(), 9 + kMaxParagraphGrowth + 10);
+  text = u"&PING&";
+  SubstituteInText(job_, text, 0, nullptr);
+  EXPECT_EQ(job_.run.ResolvedCount, ReferenceBudget(u"a &ECO& b") + ReferenceBudget(u"&PING&"));
+  // Many references of its own are all replaced.
+  std::u16string many;
+  for (int i = 0; i < 3000; ++i) many += u"&CITTA&";
+  SubstituteInText(job_, many, 0, nullptr);
+  EXPECT_EQ(many.find(u'&'), std::u16string::npos);
 }
 
 }  // namespace

@@ -164,6 +164,15 @@ class WordSubstitutionTest(unittest.TestCase):
         self.assertTrue(texts[1].startswith("Tre x"), texts[1][:40])
         self.assertEqual(texts[2], "Cinque ACME sei")
 
+    def test_a_paragraph_of_many_references_is_replaced_whole(self):
+        # The bound on substitutions grows with the references a paragraph has.
+        doc = e2e.new_document()
+        doc.add_paragraph(" ".join(["&CLIENTE&"] * 3000))
+        result = e2e.merge(self.dir, doc, [Variable("CLIENTE", "ACME")])
+        self.assertEqual(result.status, 0, result.log + result.stderr)
+        texts = e2e.body_texts(e2e.open_document(result.output))
+        self.assertEqual(texts[0], " ".join(["ACME"] * 3000))
+
 
 if __name__ == "__main__":
     unittest.main()
