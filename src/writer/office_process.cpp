@@ -80,17 +80,6 @@ constexpr char kOfficeSocketsFile[] = "office.sockets";
 // Where the office's pipes live, as local sockets.
 constexpr char kPipeSocketPrefix[] = "/tmp/OSL_PIPE_";
 
-// A process that has ended but was not reaped yet (its parent died and no one
-// reaps orphans here) counts as ended.
-bool ProcessAlive(pid_t pid) {
-  if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  std::size_t end = line.rfind(')');
-  return end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'Z';
-}
-
 // Folders of runs that ended without removing theirs (ended by a signal):
 // neither their ORMI nor their office runs any more. A folder whose office
 // still runs (a document left open for the user) stays.
@@ -419,6 +408,17 @@ bool DisplayAvailable() {
   bool reachable = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return reachable;
+}
+
+// A process that has ended but was not reaped yet (its parent died and no one
+// reaps orphans here) counts as ended.
+bool ProcessAlive(pid_t pid) {
+  if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'Z';
 }
 
 }  // namespace ormi

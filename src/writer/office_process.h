@@ -90,4 +90,8 @@ class OfficeWatchdog {
 // True when a window system display can be reached by a program started now.
 bool DisplayAvailable();
 
+// True while `pid` runs; a process that has ended but was not reaped yet
+// counts as ended.
+bool ProcessAlive(pid_t pid);
+
 }  // namespace ormi

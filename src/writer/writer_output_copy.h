@@ -2,6 +2,8 @@
 // the file names trimmed and checked, and the template copied to the output.
 #pragma once
 
+#include <string>
+
 #include "main/job.h"
 
 namespace ormi {
@@ -9,5 +11,12 @@ namespace ormi {
 // False after reporting the failure (a missing name, a missing template, a
 // failed copy).
 bool CopyTemplateToOutput(Job& job);
+
+// Removes the office's lock file of `document` (".~lock.<name>#" beside it)
+// when an office of an earlier ORMI run on this machine left it there: its
+// profile is one of ORMI's private ones and that run has ended. Such a lock
+// would make every later run open the output read-only and fail to save it.
+// Locks of anyone else, or of a run still going, stay.
+void RemoveStaleOfficeLock(const std::string& document);
 
 }  // namespace ormi
