@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "word/engine/automatic_colour.h"
 #include "word/engine/paragraph_text.h"
 #include "word/engine/wordml.h"
 
@@ -650,9 +651,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
   return false;
 }
 
-void DocumentState::SetRunProperty(RangeState& range, const char* name, const char* value) {
-  Check(range);
-  Edited();
+std::vector<pugi::xml_node> DocumentState::RunsOf(RangeState& range) {
   std::vector<pugi::xml_node> runs;
   if (range.kind == RangeKind::kSpan) {
     SplitRunsAt(range.node, range.end);
@@ -663,6 +662,13 @@ void DocumentState::SetRunProperty(RangeState& range, const char* name, const ch
       for (pugi::xml_node run : AllRuns(p)) runs.push_back(run);
     }
   }
+  return runs;
+}
+
+void DocumentState::SetRunProperty(RangeState& range, const char* name, const char* value) {
+  Check(range);
+  Edited();
+  std::vector<pugi::xml_node> runs = RunsOf(range);
   for (pugi::xml_node run : runs) {
     pugi::xml_node rpr = RunProperties(run);
     if (value == nullptr) {
@@ -680,41 +686,22 @@ void DocumentState::WholeStoryColorAuto() {
   CheckOpen();
   Edited();
   RangeState& sel = selection;
-  pugi::xml_node root = sel.node;
-  if (sel.kind != RangeKind::kStory || !IsLive(root)) {
-    RangeState story = sel;
-    SetRunProperty(story, "w:color", "auto");
+  std::optional<AutomaticColour> colour;
+  try {
+    Part* styles = package.RelatedPart(*main, "styles");
+    colour.emplace(styles ? package.Xml(*styles).document_element() : pugi::xml_node());
+  } catch (const WordError&) {
+    colour.emplace(AutomaticColour::Unknown());  // unreadable styles: colour every run
+  }
+  if (sel.kind == RangeKind::kStory && IsLive(sel.node)) {
+    colour->ApplyToStory(sel.node);
+    Touch(sel.part, sel.node);
     return;
   }
-  struct Walker {
-    void Walk(pugi::xml_node parent) {
-      for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        const char* n = c.name();
-        const bool word = n[0] == 'w' && n[1] == ':';
-        auto named = [n](const char* local) { return std::strcmp(n + 2, local) == 0; };
-        if (word && named("r")) {
-          pugi::xml_node color = PropertyChild(RunProperties(c), "w:color");
-          bool themed = false;
-          for (pugi::xml_attribute a = color.first_attribute(); a && !themed;
-               a = a.next_attribute()) {
-            themed = std::strncmp(a.name(), "w:theme", 7) == 0;
-          }
-          if (themed) {
-            color.remove_attribute("w:themeColor");
-            color.remove_attribute("w:themeShade");
-            color.remove_attribute("w:themeTint");
-          }
-          SetVal(color, "auto");
-        } else if (!word || !(named("rPr") || named("pPr") || named("sectPr") ||
-                              named("tblPr") || named("trPr") || named("tcPr"))) {
-          Walk(c);
-        }
-      }
-    }
-  } walker;
-  walker.Walk(root);
-  Touch(sel.part, root);
+  Check(sel);
+  std::vector<pugi::xml_node> runs = RunsOf(sel);
+  for (pugi::xml_node run : runs) colour->ApplyToRun(run);
+  if (!runs.empty()) Touch(sel.part, runs.front());
 }
 
 void DocumentState::ClearShading(RangeState& cell) {

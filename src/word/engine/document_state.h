@@ -91,7 +91,11 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   void InsertRows(int count);
   void SetText(RangeState& range, std::u16string_view text);
   bool FindExecute(RangeState& range, std::u16string_view find, std::u16string_view replace);
+  // The runs a range covers, split at the ends of a span.
+  std::vector<pugi::xml_node> RunsOf(RangeState& range);
   void SetRunProperty(RangeState& range, const char* name, const char* value);
+  // Automatic colour for the selection, written only where it changes the
+  // rendering.
   void WholeStoryColorAuto();
   void ClearShading(RangeState& cell);
   // Fresh ids for content copied into the main part.

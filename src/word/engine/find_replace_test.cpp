@@ -110,26 +110,98 @@ TEST(FindReplaceTest, SetTextAndBoldAndShadingOnCells) {
   EXPECT_EQ(xml.find("second"), std::string::npos);
 }
 
-TEST(FindReplaceTest, WholeStoryAutomaticColour) {
-  TempDir dir;
-  const std::string body =
-      "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\" "
-      "w:themeColor=\"accent1\"/></w:rPr><w:t>red</w:t></w:r>"
-      "<w:r><w:t>plain</w:t></w:r></w:p>";
-  std::string path = dir.Write("t.docx", MakeDocx(body));
-  {
-    Application app;
-    Document doc = app.Open(U(path));
-    app.GetSelection().WholeStory();
-    app.GetSelection().SetFontColorIndex(kColorAutomatic);
-    app.GetSelection().MoveUp(kUnitLine, 1);
-    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+// The automatic colour is written only where the run or paragraph mark
+// would otherwise show in another colour: its own, or one from its
+// character style, paragraph style, table style or the document defaults.
+TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
+  const std::string kRed = "<w:rPr><w:color w:val=\"FF0000\"/></w:rPr>";
+  const std::string kAuto = "<w:rPr><w:color w:val=\"auto\"/></w:rPr>";
+  const std::string kNormal = "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">";
+  struct {
+    const char* name;
+    std::string styles;  // w:styles content; empty: no styles part
+    std::string body, expected;
+  } cases[] = {
+      {"own colour, theme dropped; a plain run untouched", "",
+       "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\" w:themeColor=\"accent1\" "
+       "w:themeShade=\"BF\"/></w:rPr><w:t>red</w:t></w:r><w:r><w:t>plain</w:t></w:r></w:p>",
+       "<w:p><w:r>" + kAuto + "<w:t>red</w:t></w:r><w:r><w:t>plain</w:t></w:r></w:p>"},
+      {"automatic already, and auto under a theme colour", "",
+       "<w:p><w:r><w:rPr><w:b/><w:color w:val=\"auto\"/></w:rPr><w:t>a</w:t></w:r>"
+       "<w:r><w:rPr><w:color w:val=\"auto\" w:themeColor=\"text1\"/></w:rPr><w:t>b</w:t></w:r>"
+       "<w:r><w:rPr/><w:t>c</w:t></w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:b/><w:color w:val=\"auto\"/></w:rPr><w:t>a</w:t></w:r>"
+       "<w:r>" + kAuto + "<w:t>b</w:t></w:r><w:r><w:rPr/><w:t>c</w:t></w:r></w:p>"},
+      {"character style chain",
+       "<w:style w:type=\"character\" w:styleId=\"Red\">" + kRed + "</w:style>"
+       "<w:style w:type=\"character\" w:styleId=\"Deep\"><w:basedOn w:val=\"Red\"/></w:style>"
+       "<w:style w:type=\"character\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style>",
+       "<w:p><w:r><w:rPr><w:rStyle w:val=\"Deep\"/><w:sz w:val=\"20\"/></w:rPr><w:t>a</w:t></w:r>"
+       "<w:r><w:rPr><w:rStyle w:val=\"Loop\"/></w:rPr><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:rStyle w:val=\"Deep\"/><w:color w:val=\"auto\"/><w:sz w:val=\"20\"/>"
+       "</w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Loop\"/></w:rPr><w:t>b</w:t></w:r>"
+       "</w:p>"},
+      {"default paragraph style: runs and the paragraph mark",
+       kNormal + kRed + "</w:style>",
+       "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "<w:p><w:pPr>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p>"},
+      {"an automatic character style over a red paragraph style",
+       kNormal + "</w:style><w:style w:styleId=\"Title\"><w:basedOn w:val=\"Normal\"/>" + kRed +
+           "</w:style><w:style w:type=\"character\" w:styleId=\"Plain\">" + kAuto + "</w:style>",
+       "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"Plain\"/>"
+       "</w:rPr><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:pPr><w:pStyle w:val=\"Title\"/>" + kAuto + "</w:pPr><w:r><w:rPr><w:rStyle "
+       "w:val=\"Plain\"/></w:rPr><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
+      {"document defaults, overridden by the default paragraph style",
+       "<w:docDefaults><w:rPrDefault>" + kRed + "</w:rPrDefault></w:docDefaults>" + kNormal +
+           kAuto + "</w:style><w:style w:styleId=\"Bare\"/>",
+       "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Bare\"/></w:pPr>"
+       "<w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Bare\"/>" + kAuto +
+           "</w:pPr><w:r>" + kAuto + "<w:t>b</w:t></w:r></w:p>"},
+      {"a table style's header row",
+       "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblStylePr w:type=\"firstRow\">" + kRed +
+           "</w:tblStylePr></w:style>",
+       "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr><w:tc><w:p><w:pPr><w:jc "
+       "w:val=\"left\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+       "<w:p><w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr><w:tc><w:p><w:pPr><w:jc "
+       "w:val=\"left\"/>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p></w:tc>"
+       "</w:tr></w:tbl><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
+      {"paragraph marks keep their revision first",
+       kNormal + kRed + "</w:style>",
+       "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"a\"/><w:b/></w:rPr></w:pPr></w:p>"
+       "<w:p><w:pPr><w:rPr><w:color w:val=\"00FF00\"/></w:rPr><w:sectPr/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"a\"/><w:b/><w:color w:val=\"auto\"/>"
+       "</w:rPr></w:pPr></w:p><w:p><w:pPr>" + kAuto + "<w:sectPr/></w:pPr></w:p>"},
+      {"unreadable styles: every run", "<w:style",
+       "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "<w:p><w:pPr>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    engine::testing::PartMap extra;
+    if (!c.styles.empty()) {
+      extra["word/styles.xml"] =
+          "<?xml version=\"1.0\"?><w:styles xmlns:w=\"http://schemas.openxmlformats.org/"
+          "wordprocessingml/2006/main\">" + c.styles + "</w:styles>";
+      extra["word/_rels/document.xml.rels"] = engine::testing::Rels(
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/styles\" Target=\"styles.xml\"/>");
+    }
+    std::string path = dir.Write("t.docx", MakeDocx(c.body, extra));
+    {
+      Application app;
+      Document doc = app.Open(U(path));
+      app.GetSelection().WholeStory();
+      app.GetSelection().SetFontColorIndex(kColorAutomatic);
+      app.GetSelection().MoveUp(kUnitLine, 1);
+      doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    std::string xml = ReadParts(path)["word/document.xml"];
+    EXPECT_NE(xml.find("<w:body>" + c.expected + "</w:body>"), std::string::npos) << xml;
   }
-  std::string xml = ReadParts(path)["word/document.xml"];
-  EXPECT_NE(xml.find("<w:r><w:rPr><w:color w:val=\"auto\"/></w:rPr><w:t>red</w:t></w:r>"
-                     "<w:r><w:rPr><w:color w:val=\"auto\"/></w:rPr><w:t>plain</w:t></w:r>"),
-            std::string::npos)
-      << xml;
 }
 
 // After each replacement the paragraph's text reads the same as it does from

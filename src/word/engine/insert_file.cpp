@@ -23,15 +23,6 @@ constexpr const char* kRelBase =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-Part* RelatedPart(Package& package, Part& source, const std::string& type_tail) {
-  for (const Relationship& rel : package.Relationships(source)) {
-    if (!rel.external && rel.type == std::string(kRelBase) + type_tail) {
-      return package.FindPart(Package::ResolveTarget(source.name, rel.target));
-    }
-  }
-  return nullptr;
-}
-
 std::string PrefixOf(const char* name) {
   const char* colon = std::strchr(name, ':');
   return colon == nullptr ? "" : std::string(name, colon - name);
@@ -220,8 +211,8 @@ class DocxInserter {
   }
 
   void CopyStyles(const std::vector<pugi::xml_node>& copies) {
-    Part* src_styles = RelatedPart(source_, *src_main_, "styles");
-    Part* styles = RelatedPart(doc_.package, *doc_.main, "styles");
+    Part* src_styles = source_.RelatedPart(*src_main_, "styles");
+    Part* styles = doc_.package.RelatedPart(*doc_.main, "styles");
     if (src_styles == nullptr || styles == nullptr) return;
     pugi::xml_node src_root = source_.Xml(*src_styles).document_element();
     pugi::xml_node root = doc_.package.Xml(*styles).document_element();
@@ -276,10 +267,10 @@ class DocxInserter {
     for (pugi::xml_node copy : copies) collect(copy);
     for (pugi::xml_node copy : copied_styles_) collect(copy);
     if (uses.empty()) return;
-    Part* src_numbering = RelatedPart(source_, *src_main_, "numbering");
+    Part* src_numbering = source_.RelatedPart(*src_main_, "numbering");
     if (src_numbering == nullptr) return;
     pugi::xml_node src_root = source_.Xml(*src_numbering).document_element();
-    Part* numbering = RelatedPart(doc_.package, *doc_.main, "numbering");
+    Part* numbering = doc_.package.RelatedPart(*doc_.main, "numbering");
     if (numbering == nullptr) {
       std::string name = "word/numbering.xml";
       for (int n = 2; doc_.package.HasName(name); ++n)

@@ -189,6 +189,19 @@ std::vector<Relationship> Package::Relationships(const Part& source) {
   return out;
 }
 
+Part* Package::RelatedPart(Part& source, std::string_view type_tail) {
+  constexpr std::string_view kBase =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  for (const Relationship& rel : Relationships(source)) {
+    const std::string_view type = rel.type;
+    if (!rel.external && type.size() == kBase.size() + type_tail.size() &&
+        type.starts_with(kBase) && type.ends_with(type_tail)) {
+      return FindPart(ResolveTarget(source.name, rel.target));
+    }
+  }
+  return nullptr;
+}
+
 std::string Package::ResolveTarget(const std::string& source, const std::string& target) {
   std::string path;
   if (!target.empty() && target.front() == '/') {

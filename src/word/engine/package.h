@@ -55,6 +55,9 @@ class Package {
 
   // Relationships of a part ("word/_rels/document.xml.rels"); empty when none.
   std::vector<Relationship> Relationships(const Part& part);
+  // The internal part `source` relates to with the standard relationship type
+  // ending in `type_tail` ("styles", "numbering"); null when none.
+  Part* RelatedPart(Part& source, std::string_view type_tail);
   // The part a relative or absolute target names, resolved from `source`.
   static std::string ResolveTarget(const std::string& source, const std::string& target);
   // Adds a relationship to `source` and returns its new id.

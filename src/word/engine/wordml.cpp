@@ -8,7 +8,12 @@
 namespace ormi::word::engine {
 namespace {
 
-const char* const kRunOrder[] = {"w:rStyle",
+// A paragraph mark's properties open with its revision marks.
+const char* const kRunOrder[] = {"w:ins",
+                                 "w:del",
+                                 "w:moveFrom",
+                                 "w:moveTo",
+                                 "w:rStyle",
                                  "w:rFonts",
                                  "w:b",
                                  "w:bCs",
