@@ -54,6 +54,15 @@ AutomaticColour::AutomaticColour(pugi::xml_node styles) {
     }
   }
   defaults_ = PropertiesColour(Child(Child(styles, "w:docDefaults"), "w:rPrDefault"));
+  inherited_other_ = defaults_ == Colour::kOther;
+  for (auto& [id, style] : styles_) {
+    if (inherited_other_) break;
+    inherited_other_ = PropertiesColour(style) == Colour::kOther;
+    for (pugi::xml_node part = style.first_child(); part && !inherited_other_;
+         part = part.next_sibling()) {
+      inherited_other_ = Is(part, "w:tblStylePr") && PropertiesColour(part) == Colour::kOther;
+    }
+  }
   // Readers differ on whether runs without a style take the default
   // character style: only a colour it would add counts.
   default_character_other_ =
@@ -63,6 +72,7 @@ AutomaticColour::AutomaticColour(pugi::xml_node styles) {
 AutomaticColour AutomaticColour::Unknown() {
   AutomaticColour colour{pugi::xml_node()};
   colour.defaults_ = Colour::kOther;
+  colour.inherited_other_ = true;
   return colour;
 }
 
@@ -79,33 +89,62 @@ void AutomaticColour::ApplyToRun(pugi::xml_node run) {
   Apply(Child(run, "w:rPr"), context, [run] { return RunProperties(run); });
 }
 
+// Element names are compared by hand: the walk meets every block-level
+// element of the story, and most are neither runs nor properties.
 void AutomaticColour::Walk(pugi::xml_node parent, Context context) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
     const char* n = c.name();
-    const bool word = n[0] == 'w' && n[1] == ':';
-    auto named = [n](const char* local) { return std::strcmp(n + 2, local) == 0; };
-    if (word && named("r")) {
-      Apply(Child(c, "w:rPr"), context, [c] { return RunProperties(c); });
-    } else if (word && named("p")) {
-      Context inner = ParagraphContext(c, context.table);
-      Apply(Child(Child(c, "w:pPr"), "w:rPr"), inner,
-            [c] { return PropertyChild(ParagraphProperties(c), "w:rPr"); });
-      Walk(c, inner);
-    } else if (word && named("tbl")) {
-      Context inner = context;
-      inner.table = TableColour(c);
-      Walk(c, inner);
-    } else if (!word || !(named("rPr") || named("pPr") || named("sectPr") || named("tblPr") ||
-                          named("trPr") || named("tcPr"))) {
+    if (n[0] == 0 || c.type() != pugi::node_element) continue;
+    if (n[0] != 'w' || n[1] != ':') {
       Walk(c, context);
+      continue;
     }
+    const char* local = n + 2;
+    switch (local[0]) {
+      case 'r':
+        if (local[1] == 0) {
+          Apply(Child(c, "w:rPr"), context, [c] { return RunProperties(c); });
+          continue;
+        }
+        if (std::strcmp(local, "rPr") == 0) continue;
+        break;
+      case 'p':
+        if (local[1] == 0) {
+          Context inner = ParagraphContext(c, context.table);
+          Apply(Child(Child(c, "w:pPr"), "w:rPr"), inner,
+                [c] { return PropertyChild(ParagraphProperties(c), "w:rPr"); });
+          Walk(c, inner);
+          continue;
+        }
+        if (std::strcmp(local, "pPr") == 0) continue;
+        break;
+      case 't':
+        if (std::strcmp(local, "tbl") == 0) {
+          Context inner = context;
+          inner.table = TableColour(c);
+          Walk(c, inner);
+          continue;
+        }
+        if (std::strcmp(local, "tblPr") == 0 || std::strcmp(local, "trPr") == 0 ||
+            std::strcmp(local, "tcPr") == 0) {
+          continue;
+        }
+        break;
+      case 's':
+        if (std::strcmp(local, "sectPr") == 0) continue;
+        break;
+      case 'b':  // bookmarks, in their thousands, hold nothing
+        if (std::strncmp(local, "bookmark", 8) == 0) continue;
+        break;
+    }
+    Walk(c, context);
   }
 }
 
 AutomaticColour::Context AutomaticColour::ParagraphContext(pugi::xml_node p, Colour table) {
   Context context;
   context.table = table;
+  if (!inherited_other_) return context;
   std::string_view id = ValOf(Child(Child(p, "w:pPr"), "w:pStyle"));
   if (id.empty() || styles_.find(id) == styles_.end()) id = default_paragraph_;
   if (!id.empty()) context.paragraph = StyleColour(id);
@@ -131,9 +170,10 @@ void AutomaticColour::Apply(pugi::xml_node props, const Context& context, Make m
   pugi::xml_node color, style;
   for (pugi::xml_node k = props.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
-    if (std::strcmp(n, "w:color") == 0) {
+    if (n[0] != 'w' || n[1] != ':') continue;
+    if (n[2] == 'c' && std::strcmp(n + 2, "color") == 0) {
       color = k;
-    } else if (std::strcmp(n, "w:rStyle") == 0) {
+    } else if (n[2] == 'r' && std::strcmp(n + 2, "rStyle") == 0) {
       style = k;
     }
   }
@@ -149,6 +189,7 @@ void AutomaticColour::Apply(pugi::xml_node props, const Context& context, Make m
     case Colour::kUnset:
       break;
   }
+  if (!inherited_other_) return;
   const std::string_view id = ValOf(style);
   const Colour styled = id.empty() ? Colour::kUnset : StyleColour(id);
   const bool other = styled == Colour::kUnset ? InheritsOther(context) : styled == Colour::kOther;

@@ -57,6 +57,9 @@ class AutomaticColour {
   std::string_view default_paragraph_, default_table_;
   Colour defaults_ = Colour::kUnset;
   bool default_character_other_ = false;
+  // False when no style nor the defaults name a colour other than automatic:
+  // then only the runs' own colours matter.
+  bool inherited_other_ = false;
 };
 
 }  // namespace ormi::word::engine

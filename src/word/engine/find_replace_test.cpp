@@ -131,18 +131,19 @@ TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
        "<w:r><w:rPr><w:color w:val=\"auto\" w:themeColor=\"text1\"/></w:rPr><w:t>b</w:t></w:r>"
        "<w:r><w:rPr/><w:t>c</w:t></w:r></w:p>",
        "<w:p><w:r><w:rPr><w:b/><w:color w:val=\"auto\"/></w:rPr><w:t>a</w:t></w:r>"
-       "<w:r>" + kAuto + "<w:t>b</w:t></w:r><w:r><w:rPr/><w:t>c</w:t></w:r></w:p>"},
+       "<w:r>" +
+           kAuto + "<w:t>b</w:t></w:r><w:r><w:rPr/><w:t>c</w:t></w:r></w:p>"},
       {"character style chain",
-       "<w:style w:type=\"character\" w:styleId=\"Red\">" + kRed + "</w:style>"
-       "<w:style w:type=\"character\" w:styleId=\"Deep\"><w:basedOn w:val=\"Red\"/></w:style>"
-       "<w:style w:type=\"character\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style>",
+       "<w:style w:type=\"character\" w:styleId=\"Red\">" + kRed +
+           "</w:style>"
+           "<w:style w:type=\"character\" w:styleId=\"Deep\"><w:basedOn w:val=\"Red\"/></w:style>"
+           "<w:style w:type=\"character\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style>",
        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Deep\"/><w:sz w:val=\"20\"/></w:rPr><w:t>a</w:t></w:r>"
        "<w:r><w:rPr><w:rStyle w:val=\"Loop\"/></w:rPr><w:t>b</w:t></w:r></w:p>",
        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Deep\"/><w:color w:val=\"auto\"/><w:sz w:val=\"20\"/>"
        "</w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Loop\"/></w:rPr><w:t>b</w:t></w:r>"
        "</w:p>"},
-      {"default paragraph style: runs and the paragraph mark",
-       kNormal + kRed + "</w:style>",
+      {"default paragraph style: runs and the paragraph mark", kNormal + kRed + "</w:style>",
        "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
        "<w:p><w:pPr>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p>"},
       {"an automatic character style over a red paragraph style",
@@ -150,8 +151,9 @@ TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
            "</w:style><w:style w:type=\"character\" w:styleId=\"Plain\">" + kAuto + "</w:style>",
        "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"Plain\"/>"
        "</w:rPr><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>",
-       "<w:p><w:pPr><w:pStyle w:val=\"Title\"/>" + kAuto + "</w:pPr><w:r><w:rPr><w:rStyle "
-       "w:val=\"Plain\"/></w:rPr><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
+       "<w:p><w:pPr><w:pStyle w:val=\"Title\"/>" + kAuto +
+           "</w:pPr><w:r><w:rPr><w:rStyle "
+           "w:val=\"Plain\"/></w:rPr><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
       {"document defaults, overridden by the default paragraph style",
        "<w:docDefaults><w:rPrDefault>" + kRed + "</w:rPrDefault></w:docDefaults>" + kNormal +
            kAuto + "</w:style><w:style w:styleId=\"Bare\"/>",
@@ -166,16 +168,17 @@ TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
        "w:val=\"left\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
        "<w:p><w:r><w:t>b</w:t></w:r></w:p>",
        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr><w:tc><w:p><w:pPr><w:jc "
-       "w:val=\"left\"/>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p></w:tc>"
-       "</w:tr></w:tbl><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
-      {"paragraph marks keep their revision first",
-       kNormal + kRed + "</w:style>",
+       "w:val=\"left\"/>" +
+           kAuto + "</w:pPr><w:r>" + kAuto +
+           "<w:t>a</w:t></w:r></w:p></w:tc>"
+           "</w:tr></w:tbl><w:p><w:r><w:t>b</w:t></w:r></w:p>"},
+      {"paragraph marks keep their revision first", kNormal + kRed + "</w:style>",
        "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"a\"/><w:b/></w:rPr></w:pPr></w:p>"
        "<w:p><w:pPr><w:rPr><w:color w:val=\"00FF00\"/></w:rPr><w:sectPr/></w:pPr></w:p>",
        "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"a\"/><w:b/><w:color w:val=\"auto\"/>"
-       "</w:rPr></w:pPr></w:p><w:p><w:pPr>" + kAuto + "<w:sectPr/></w:pPr></w:p>"},
-      {"unreadable styles: every run", "<w:style",
-       "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "</w:rPr></w:pPr></w:p><w:p><w:pPr>" +
+           kAuto + "<w:sectPr/></w:pPr></w:p>"},
+      {"unreadable styles: every run", "<w:style", "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
        "<w:p><w:pPr>" + kAuto + "</w:pPr><w:r>" + kAuto + "<w:t>a</w:t></w:r></w:p>"},
   };
   for (const auto& c : cases) {
@@ -185,7 +188,8 @@ TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
     if (!c.styles.empty()) {
       extra["word/styles.xml"] =
           "<?xml version=\"1.0\"?><w:styles xmlns:w=\"http://schemas.openxmlformats.org/"
-          "wordprocessingml/2006/main\">" + c.styles + "</w:styles>";
+          "wordprocessingml/2006/main\">" +
+          c.styles + "</w:styles>";
       extra["word/_rels/document.xml.rels"] = engine::testing::Rels(
           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
           "2006/relationships/styles\" Target=\"styles.xml\"/>");
@@ -216,8 +220,8 @@ TEST(FindReplaceTest, TextAfterEachReplacementMatchesTheSavedDocument) {
   struct {
     std::u16string find, replace;
   } cases[] = {
-      {u"&A&", u"alfa"},     {u"due", u""},         {u"&B&", u"x\ty"},
-      {u"&C&", u"&C&"},      {u"&C&", u""},         {u"alfa", u"\U0001F600 \u00E8"},
+      {u"&A&", u"alfa"},      {u"due", u""},        {u"&B&", u"x\ty"},
+      {u"&C&", u"&C&"},       {u"&C&", u""},        {u"alfa", u"\U0001F600 \u00E8"},
       {u"Uno", u"&$\u00A3&"}, {u"&$\u00A3&", u"U"}, {u"tre", u"quattro"},
   };
   Application app;
