@@ -11,20 +11,6 @@
 namespace ormi {
 namespace {
 
-class MissingWriterBackend : public Backend {
- public:
-  explicit MissingWriterBackend(Job& job) : job_(job) {}
-  void Open() override {
-    if (CopyTemplateToOutput(job_)) job_.Fail(u"Errore - Write non apre il documento");
-  }
-  void Walk() override { job_.run.RepeatWalk = false; }
-  void Print() override {}
-  void Close() override {}
-
- private:
-  Job& job_;
-};
-
 constexpr char kWriterModule[] = "ormi_writer.so";
 
 }  // namespace
@@ -33,7 +19,7 @@ std::unique_ptr<Backend> CreateWriterBackend(Job& job) {
   using Create = Backend* (*)(Job&);
   auto create =
       reinterpret_cast<Create>(FindModuleSymbol(kWriterModule, "ormi_create_writer_backend"));
-  if (create == nullptr) return std::make_unique<MissingWriterBackend>(job);
+  if (create == nullptr) return CreateOfficelessWriterBackend(job);
   return std::unique_ptr<Backend>(create(job));
 }
 

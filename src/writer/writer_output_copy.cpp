@@ -23,6 +23,20 @@ std::vector<std::string> LockFields(const std::string& content) {
   return fields;
 }
 
+class OfficelessWriterBackend : public Backend {
+ public:
+  explicit OfficelessWriterBackend(Job& job) : job_(job) {}
+  void Open() override {
+    if (CopyTemplateToOutput(job_)) job_.Fail(u"Errore - Write non apre il documento");
+  }
+  void Walk() override { job_.run.RepeatWalk = false; }
+  void Print() override {}
+  void Close() override {}
+
+ private:
+  Job& job_;
+};
+
 std::string HostName() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0) return {};
@@ -72,6 +86,10 @@ bool CopyTemplateToOutput(Job& job) {
   }
   RemoveStaleOfficeLock(NativePath(settings.FileOut));
   return true;
+}
+
+std::unique_ptr<Backend> CreateOfficelessWriterBackend(Job& job) {
+  return std::make_unique<OfficelessWriterBackend>(job);
 }
 
 }  // namespace ormi

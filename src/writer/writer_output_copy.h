@@ -2,8 +2,10 @@
 // the file names trimmed and checked, and the template copied to the output.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "main/backend.h"
 #include "main/job.h"
 
 namespace ormi {
@@ -18,5 +20,11 @@ bool CopyTemplateToOutput(Job& job);
 // would make every later run open the output read-only and fail to save it.
 // Locks of anyone else, or of a run still going, stay.
 void RemoveStaleOfficeLock(const std::string& document);
+
+// The Writer back-end where no office can be had (a build without LibreOffice,
+// or the Writer module missing): the file checks and the copy are made as
+// always, then the open step fails as for an office that does not open the
+// document.
+std::unique_ptr<Backend> CreateOfficelessWriterBackend(Job& job);
 
 }  // namespace ormi
