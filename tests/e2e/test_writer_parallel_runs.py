@@ -10,7 +10,7 @@ import unittest
 
 from writer_e2e_support import BINARY, Job, Result, Template, Var
 
-PARALLEL = 8
+PARALLEL = 16
 
 
 def office_command_lines(folder):
