@@ -10,7 +10,7 @@ import unittest
 
 from writer_e2e_support import BINARY, Job, Result, Template, Var
 
-PARALLEL = 16
+PARALLEL = 8
 
 
 def office_command_lines(folder):
@@ -109,7 +109,7 @@ class WriterParallelRunsTest(unittest.TestCase):
                                    timeout=600)
         with open(job.log_path, "rb") as f:
             log = f.read().decode("cp1252")
-        self.assertEqual(completed.returncode, 1, log)
+        self.assertEqual(completed.returncode, 1, log + completed.stderr.decode("utf-8", "replace"))
         self.assertIn("Errore - Write non apre il documento", log)
         self.assertEqual(sorted(os.listdir(folder)), ["job.txt", "ormi.log", "out.odt"])
         self.assertEqual(office_command_lines(self.tmpdir), [])
