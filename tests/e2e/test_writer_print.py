@@ -11,8 +11,6 @@ import unittest
 import ormi_e2e as e2e
 from writer_e2e_support import Job, Result, Template, Var
 
-SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
-                            os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 PDF_DIR = os.path.expanduser("~/PDF")
 
 
