@@ -87,8 +87,8 @@ void WriteXml(const pugi::xml_document& doc, const Part* part, pugi::xml_writer&
   }
 }
 
-// Parts read from entries at least this large are deflated while they are
-// serialized; smaller ones are not worth a thread.
+// Parts read from entries at least this large are deflated in blocks on
+// other threads while they are serialized; smaller ones are not worth it.
 constexpr std::uint64_t kDeflateWhileSerializing = 64 * 1024;
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "word/engine/docx_fixture.h"
 #include "word/word_model.h"
@@ -66,27 +68,42 @@ std::string Nested(std::size_t depth) {
   return body;
 }
 
-// A large part is deflated outside libzip while it is serialized; the archive
-// must come out as libzip's own deflating writes it, whatever the sizes of
-// the pieces the serializer hands over.
-TEST(PackageTest, ContentDeflatedWhileProducedIsWrittenAsLibzipWritesIt) {
+// A large part is deflated in blocks on several threads while it is
+// serialized: whatever the pieces the serializer hands over and the number
+// of threads, the bytes are the same, they read back as the content through
+// libzip, and they are hardly larger than libzip's own deflating.
+TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
   std::string text;
   for (int i = 0; text.size() < 700 * 1024; ++i) {
     text += "<w:p><w:r><w:t>riga " + std::to_string(i * 7919 % 100003) + "</w:t></w:r></w:p>";
   }
-  for (std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{1} << 20}) {
-    SCOPED_TRACE(piece);
-    engine::ZipWriter own;
-    own.Add("word/document.xml", text, 1700000000);
-    engine::ZipWriter deflated;
-    deflated.AddDeflated("word/document.xml",
-                         engine::DeflateWhileProduced([&](const engine::ContentSink& sink) {
-                           for (std::size_t at = 0; at < text.size(); at += piece) {
-                             sink(text.data() + at, std::min(piece, text.size() - at));
-                           }
-                         }),
+  engine::ZipWriter own;
+  own.Add("word/document.xml", text, 1700000000);
+  const std::size_t own_size = own.Finish().size();
+  for (const std::string& content : {text, std::string(), std::string(engine::kDeflateBlockSize, 'x')}) {
+    std::optional<std::string> first;
+    for (auto [piece, threads] : {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
+      SCOPED_TRACE(testing::Message() << content.size() << " bytes, pieces " << piece << ", "
+                                      << threads << " threads");
+      engine::ZipWriter writer;
+      writer.AddDeflated("word/document.xml",
+                         engine::DeflateWhileProduced(
+                             [&](const engine::ContentSink& sink) {
+                               for (std::size_t at = 0; at < content.size(); at += piece) {
+                                 sink(content.data() + at, std::min(piece, content.size() - at));
+                               }
+                             },
+                             threads),
                          1700000000);
-    EXPECT_EQ(deflated.Finish(), own.Finish());
+      std::string package = writer.Finish();
+      if (!first) first = package;
+      EXPECT_EQ(package, *first);
+      engine::ZipReader reader(package);
+      EXPECT_EQ(reader.Read(*reader.Find("word/document.xml")), content);
+      if (content == text) {
+        EXPECT_LT(package.size(), own_size + own_size / 100);
+      }
+    }
   }
   EXPECT_THROW(engine::DeflateWhileProduced([](const engine::ContentSink& sink) {
                  sink("<w:p/>", 6);

@@ -4,18 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "word/word_model.h"
@@ -124,82 +118,6 @@ std::string ZipReader::Read(const ZipEntry& entry) const {
 
 namespace {
 
-// Chunks handed from the producing thread to the deflating one, a few at a
-// time so that memory stays small.
-class ChunkQueue {
- public:
-  void Push(std::string chunk) {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return chunks_.size() < kMaxQueued || abandoned_; });
-    if (abandoned_) return;
-    chunks_.push_back(std::move(chunk));
-    ready_.notify_one();
-  }
-  void Finish(std::exception_ptr error) {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-    error_ = error;
-    ready_.notify_one();
-  }
-  // False once the producer has finished and every chunk is taken.
-  bool Pop(std::string& chunk) {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return !chunks_.empty() || finished_; });
-    if (chunks_.empty()) return false;
-    chunk = std::move(chunks_.front());
-    chunks_.pop_front();
-    room_.notify_one();
-    return true;
-  }
-  // Lets a producer blocked on a full queue go on without the consumer.
-  void Abandon() {
-    std::lock_guard lock(mutex_);
-    abandoned_ = true;
-    room_.notify_one();
-  }
-  std::exception_ptr Error() {
-    std::lock_guard lock(mutex_);
-    return error_;
-  }
-
- private:
-  static constexpr std::size_t kMaxQueued = 4;
-  std::mutex mutex_;
-  std::condition_variable ready_, room_;
-  std::deque<std::string> chunks_;
-  bool finished_ = false, abandoned_ = false;
-  std::exception_ptr error_;
-};
-
-// Raw deflate with libzip's parameters: level 6, a 32 KiB window, the
-// largest memory level, the default strategy.
-class Deflater {
- public:
-  Deflater() {
-    if (deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-      throw WordError("cannot deflate");
-    }
-  }
-  ~Deflater() { deflateEnd(&stream_); }
-  void Add(std::string_view data, bool last, std::string& out) {
-    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream_.avail_in = static_cast<uInt>(data.size());
-    unsigned char buffer[64 * 1024];
-    int status;
-    do {
-      stream_.next_out = buffer;
-      stream_.avail_out = sizeof buffer;
-      status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
-      if (status == Z_STREAM_ERROR) throw WordError("cannot deflate");
-      out.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream_.avail_out);
-    } while (stream_.avail_out == 0 || (last && status != Z_STREAM_END));
-  }
-
- private:
-  z_stream stream_{};
-};
-
 // A libzip source of content that is already deflated: libzip copies it as
 // it is, with the size and checksum given here.
 struct DeflatedSource {
@@ -262,53 +180,6 @@ struct DeflatedSource {
 };
 
 }  // namespace
-
-DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  ChunkQueue queue;
-  std::uint32_t crc = 0;
-  std::uint64_t size = 0;
-  std::thread producer([&] {
-    std::exception_ptr error;
-    try {
-      std::string chunk;
-      chunk.reserve(kChunk);
-      uLong sum = crc32(0, nullptr, 0);
-      auto send = [&] {
-        sum = crc32_z(sum, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
-        size += chunk.size();
-        queue.Push(std::move(chunk));
-        chunk = std::string();
-        chunk.reserve(kChunk);
-      };
-      produce([&](const char* data, std::size_t n) {
-        chunk.append(data, n);
-        if (chunk.size() >= kChunk) send();
-      });
-      if (!chunk.empty()) send();
-      crc = static_cast<std::uint32_t>(sum);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    queue.Finish(error);
-  });
-  DeflatedContent out;
-  try {
-    Deflater deflater;
-    std::string chunk;
-    while (queue.Pop(chunk)) deflater.Add(chunk, false, out.bytes);
-    deflater.Add({}, true, out.bytes);
-  } catch (...) {
-    queue.Abandon();
-    producer.join();
-    throw;
-  }
-  producer.join();
-  if (std::exception_ptr error = queue.Error()) std::rethrow_exception(error);
-  out.crc = crc;
-  out.size = size;
-  return out;
-}
 
 ZipWriter::ZipWriter() {
   zip_error_t error;

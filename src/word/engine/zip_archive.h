@@ -9,11 +9,12 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "word/engine/block_deflate.h"
 
 struct zip;
 
@@ -49,19 +50,6 @@ class ZipReader {
   zip* archive_ = nullptr;
   std::vector<ZipEntry> entries_;
 };
-
-// Content deflated outside libzip, the way libzip deflates at level 6.
-struct DeflatedContent {
-  std::string bytes;
-  std::uint32_t crc = 0;
-  std::uint64_t size = 0;
-};
-
-// What `produce` writes to its sink, deflated. `produce` runs on a thread of
-// its own, so the content is made while what it has made so far is deflated,
-// and it is never held whole. An exception from `produce` is thrown here.
-using ContentSink = std::function<void(const char* data, std::size_t size)>;
-DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce);
 
 class ZipWriter {
  public:
