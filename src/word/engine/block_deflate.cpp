@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -173,34 +174,44 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
                                      unsigned threads) {
   DeflatedContent result;
   uLong crc = crc32(0, nullptr, 0);
+  auto collect = [&](Block& block) {
+    result.bytes += block.out;
+    crc = crc32_combine(crc, block.crc, static_cast<z_off_t>(block.data.size()));
+    result.size += block.data.size();
+  };
   {
-    BlockPipeline pipeline(ThreadCount(threads), [&](Block& block) {
-      result.bytes += block.out;
-      crc = crc32_combine(crc, block.crc, static_cast<z_off_t>(block.data.size()));
-      result.size += block.data.size();
-    });
+    // Started with the second block: content of one block is deflated here.
+    std::optional<BlockPipeline> pipeline;
     std::string current, tail;
-    current.reserve(kDeflateBlockSize);
-    auto submit = [&] {
+    auto take_block = [&] {
       auto block = std::make_unique<Block>();
       block->dictionary = std::move(tail);
       tail.assign(current, current.size() - std::min(current.size(), kWindow));
       block->data = std::move(current);
       current = std::string();
-      current.reserve(kDeflateBlockSize);
-      pipeline.Submit(std::move(block));
+      return block;
     };
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
+        if (current.size() == kDeflateBlockSize) {
+          if (!pipeline) pipeline.emplace(ThreadCount(threads), collect);
+          pipeline->Submit(take_block());
+          current.reserve(kDeflateBlockSize);
+        }
         std::size_t take = std::min(size, kDeflateBlockSize - current.size());
         current.append(data, take);
         data += take;
         size -= take;
-        if (current.size() == kDeflateBlockSize) submit();
       }
     });
-    if (!current.empty()) submit();
-    pipeline.Finish();
+    if (pipeline) {
+      pipeline->Submit(take_block());
+      pipeline->Finish();
+    } else {
+      std::unique_ptr<Block> block = take_block();
+      BlockCompressor().Compress(*block);
+      collect(*block);
+    }
   }
   // The final block: fixed Huffman codes, nothing but the end-of-block code.
   result.bytes += std::string_view("\x03\x00", 2);

@@ -25,8 +25,9 @@ struct DeflatedContent {
 
 // What `produce` writes to its sink, deflated at level 6. `produce` runs on
 // the calling thread while the blocks it has completed are deflated by up to
-// `threads` others (0: one per core, at most four); only a few blocks are
-// held at a time. An exception from `produce` is thrown here.
+// `threads` others (0: one per core, at most four), started only once the
+// content passes one block; only a few blocks are held at a time. An
+// exception from `produce` is thrown here.
 using ContentSink = std::function<void(const char* data, std::size_t size)>;
 DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce,
                                      unsigned threads = 0);

@@ -87,10 +87,6 @@ void WriteXml(const pugi::xml_document& doc, const Part* part, pugi::xml_writer&
   }
 }
 
-// Parts read from entries at least this large are deflated in blocks on
-// other threads while they are serialized; smaller ones are not worth it.
-constexpr std::uint64_t kDeflateWhileSerializing = 64 * 1024;
-
 }  // namespace
 
 std::string SerializeXml(const pugi::xml_document& doc, const Part* part) {
@@ -300,7 +296,9 @@ std::string Package::Save() {
   auto write = [&](Part& part) {
     if (!part.dirty && part.entry != nullptr) {
       writer.AddRaw(*zip_, *part.entry);
-    } else if (part.xml && part.entry != nullptr && part.entry->size >= kDeflateWhileSerializing) {
+    } else if (part.xml) {
+      // Deflated while it is serialized: a part can grow far past the size
+      // it was read with (rows, insertions).
       DeflatedContent content = DeflateWhileProduced([&](const ContentSink& sink) {
         struct SinkWriter : pugi::xml_writer {
           const ContentSink& sink;
@@ -311,7 +309,8 @@ std::string Package::Save() {
         } out(sink);
         WriteXml(*part.xml, &part, out);
       });
-      writer.AddDeflated(part.name, std::move(content), part.entry->mtime);
+      writer.AddDeflated(part.name, std::move(content),
+                         part.entry != nullptr ? part.entry->mtime : fixed_mtime_);
     } else {
       writer.Add(part.name, Bytes(part), part.entry != nullptr ? part.entry->mtime : fixed_mtime_);
     }
