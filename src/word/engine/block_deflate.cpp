@@ -3,15 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
+#include "word/engine/ordered_pool.h"
 #include "word/word_model.h"
 
 namespace ormi::word::engine {
@@ -22,18 +18,20 @@ constexpr std::size_t kWindow = 32 * 1024;
 // deflate state and the blocks in flight) for little time.
 constexpr unsigned kMaxThreads = 4;
 
-struct Block {
-  std::string dictionary;  // the content's last kWindow bytes before this block
+// A block's content and the content's last kWindow bytes before it.
+struct BlockInput {
+  std::string dictionary;
   std::string data;
-  std::string out;
-  uLong crc = 0;
-  bool done = false;
-  std::exception_ptr error;
 };
 
-// One deflate stream per thread with libzip's parameters (level 6, a 32 KiB
-// window, the largest memory level, the default strategy), reset for every
-// block.
+struct DeflatedBlock {
+  std::string out;
+  uLong crc = 0;
+  std::size_t size = 0;
+};
+
+// One deflate stream with libzip's parameters (level 6, a 32 KiB window, the
+// largest memory level, the default strategy), reset for every block.
 class BlockCompressor {
  public:
   BlockCompressor() {
@@ -46,28 +44,31 @@ class BlockCompressor {
   BlockCompressor(const BlockCompressor&) = delete;
   BlockCompressor& operator=(const BlockCompressor&) = delete;
 
-  void Compress(Block& block) {
+  DeflatedBlock Compress(BlockInput& block) {
     if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
     if (!block.dictionary.empty() &&
         deflateSetDictionary(&stream_, Bytes(block.dictionary), Size(block.dictionary)) != Z_OK) {
       throw WordError("cannot deflate");
     }
+    DeflatedBlock result;
     stream_.next_in = Bytes(block.data);
     stream_.avail_in = Size(block.data);
     // Room for incompressible data and the flush marker; grown if ever short.
-    block.out.resize(deflateBound(&stream_, block.data.size()) + 64);
+    result.out.resize(deflateBound(&stream_, block.data.size()) + 64);
     std::size_t used = 0;
     for (;;) {
-      stream_.next_out = reinterpret_cast<Bytef*>(block.out.data() + used);
-      stream_.avail_out = static_cast<uInt>(block.out.size() - used);
+      stream_.next_out = reinterpret_cast<Bytef*>(result.out.data() + used);
+      stream_.avail_out = static_cast<uInt>(result.out.size() - used);
       int status = deflate(&stream_, Z_SYNC_FLUSH);
-      used = block.out.size() - stream_.avail_out;
+      used = result.out.size() - stream_.avail_out;
       if (status != Z_OK && status != Z_BUF_ERROR) throw WordError("cannot deflate");
       if (stream_.avail_in == 0 && stream_.avail_out != 0) break;
-      block.out.resize(block.out.size() * 2);
+      result.out.resize(result.out.size() * 2);
     }
-    block.out.resize(used);
-    block.crc = crc32_z(crc32(0, nullptr, 0), Bytes(block.data), block.data.size());
+    result.out.resize(used);
+    result.crc = crc32_z(crc32(0, nullptr, 0), Bytes(block.data), block.data.size());
+    result.size = block.data.size();
+    return result;
   }
 
  private:
@@ -76,92 +77,11 @@ class BlockCompressor {
   z_stream stream_{};
 };
 
-// Blocks in content order: threads take the oldest block nobody has taken;
-// the producing thread hands finished blocks from the front, in order, to
-// `collect`, and waits when too many are in flight.
-class BlockPipeline {
- public:
-  BlockPipeline(unsigned threads, std::function<void(Block&)> collect)
-      : collect_(std::move(collect)), max_in_flight_(threads + 1) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  }
-  ~BlockPipeline() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    work_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  BlockPipeline(const BlockPipeline&) = delete;
-  BlockPipeline& operator=(const BlockPipeline&) = delete;
-
-  void Submit(std::unique_ptr<Block> block) {
-    std::unique_lock lock(mutex_);
-    blocks_.push_back(std::move(block));
-    work_.notify_one();
-    CollectWhile(lock, [&] { return blocks_.size() >= max_in_flight_; });
-  }
-  // Waits for every block submitted and collects it.
-  void Finish() {
-    std::unique_lock lock(mutex_);
-    CollectWhile(lock, [&] { return !blocks_.empty(); });
-  }
-
- private:
-  template <typename Condition>
-  void CollectWhile(std::unique_lock<std::mutex>& lock, Condition condition) {
-    while (condition()) {
-      done_.wait(lock, [&] { return blocks_.front()->done; });
-      std::unique_ptr<Block> block = std::move(blocks_.front());
-      blocks_.pop_front();
-      --next_;
-      if (block->error) std::rethrow_exception(block->error);
-      lock.unlock();
-      collect_(*block);
-      block.reset();
-      lock.lock();
-    }
-  }
-
-  void Work() {
-    std::exception_ptr setup_error;
-    std::unique_ptr<BlockCompressor> compressor;
-    try {
-      compressor = std::make_unique<BlockCompressor>();
-    } catch (...) {
-      setup_error = std::current_exception();
-    }
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      work_.wait(lock, [&] { return stopping_ || next_ < blocks_.size(); });
-      if (stopping_) return;
-      Block& block = *blocks_[next_++];
-      lock.unlock();
-      std::exception_ptr error = setup_error;
-      if (!error) {
-        try {
-          compressor->Compress(block);
-        } catch (...) {
-          error = std::current_exception();
-        }
-      }
-      lock.lock();
-      block.error = error;
-      block.done = true;
-      done_.notify_one();
-    }
-  }
-
-  std::function<void(Block&)> collect_;
-  const std::size_t max_in_flight_;
-  std::mutex mutex_;
-  std::condition_variable work_, done_;
-  std::deque<std::unique_ptr<Block>> blocks_;  // submitted and not yet collected
-  std::size_t next_ = 0;                        // the first of blocks_ no thread has taken
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
+// Each deflating thread keeps its stream for the blocks it takes.
+DeflatedBlock CompressOnThisThread(BlockInput& block) {
+  thread_local BlockCompressor compressor;
+  return compressor.Compress(block);
+}
 
 unsigned ThreadCount(unsigned asked) {
   if (asked != 0) return asked;
@@ -174,28 +94,31 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
                                      unsigned threads) {
   DeflatedContent result;
   uLong crc = crc32(0, nullptr, 0);
-  auto collect = [&](Block& block) {
+  auto collect = [&](DeflatedBlock& block) {
     result.bytes += block.out;
-    crc = crc32_combine(crc, block.crc, static_cast<z_off_t>(block.data.size()));
-    result.size += block.data.size();
+    crc = crc32_combine(crc, block.crc, static_cast<z_off_t>(block.size));
+    result.size += block.size;
   };
   {
     // Started with the second block: content of one block is deflated here.
-    std::optional<BlockPipeline> pipeline;
+    std::optional<OrderedPool<DeflatedBlock>> pool;
     std::string current, tail;
     auto take_block = [&] {
-      auto block = std::make_unique<Block>();
+      auto block = std::make_shared<BlockInput>();
       block->dictionary = std::move(tail);
       tail.assign(current, current.size() - std::min(current.size(), kWindow));
       block->data = std::move(current);
       current = std::string();
       return block;
     };
+    auto submit = [&](std::shared_ptr<BlockInput> block) {
+      pool->Submit([block] { return CompressOnThisThread(*block); });
+    };
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
         if (current.size() == kDeflateBlockSize) {
-          if (!pipeline) pipeline.emplace(ThreadCount(threads), collect);
-          pipeline->Submit(take_block());
+          if (!pool) pool.emplace(ThreadCount(threads), collect);
+          submit(take_block());
           current.reserve(kDeflateBlockSize);
         }
         std::size_t take = std::min(size, kDeflateBlockSize - current.size());
@@ -204,13 +127,12 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
         size -= take;
       }
     });
-    if (pipeline) {
-      pipeline->Submit(take_block());
-      pipeline->Finish();
+    if (pool) {
+      submit(take_block());
+      pool->Finish();
     } else {
-      std::unique_ptr<Block> block = take_block();
-      BlockCompressor().Compress(*block);
-      collect(*block);
+      DeflatedBlock block = BlockCompressor().Compress(*take_block());
+      collect(block);
     }
   }
   // The final block: fixed Huffman codes, nothing but the end-of-block code.
