@@ -187,7 +187,6 @@ long DocumentState::NextId() {
 void DocumentState::Touch(Part* part, pugi::xml_node node) {
   Edited();
   part->dirty = true;
-  if (part == main) ++generation;
   pugi::xml_node box;
   for (pugi::xml_node up = node; up; up = up.parent()) {
     if (!box && Is(up, "w:txbxContent")) box = up;
@@ -363,6 +362,7 @@ void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
   if (last_block && !Is(prev, "w:p")) keep = true;
   if (Is(prev, "w:tbl") && Is(next, "w:tbl")) keep = true;
   if (keep) {
+    ContentReplaced();
     ClearParagraphContent(p);
     Touch(range.part, p);
     range.kind = RangeKind::kPoint;
@@ -612,6 +612,7 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
   } else {
     throw WordError("this range has no text to set");
   }
+  ContentReplaced();
   SetParagraphText(first, lines[0]);
   pugi::xml_node last = first;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -767,83 +768,10 @@ pugi::xml_node DocumentState::LastRow(pugi::xml_node table) {
 
 const std::vector<ShapeInfo>& DocumentState::Shapes() {
   CheckOpen();
-  if (shapes_generation == generation) return shapes;
-  shapes.clear();
-  struct Walker {
-    std::vector<ShapeInfo>& out;
-    static pugi::xml_node FindText(pugi::xml_node node) {
-      for (pugi::xml_node c = FirstElement(node); c; c = NextElement(c)) {
-        if (Is(c, "w:txbxContent")) return c;
-        if (Is(c, "mc:Fallback")) continue;
-        if (pugi::xml_node found = FindText(c)) return found;
-      }
-      return {};
-    }
-    void Drawing(pugi::xml_node frame, bool anchored) {
-      pugi::xml_node data = Child(Child(frame, "a:graphic"), "a:graphicData");
-      pugi::xml_node what = FirstElement(data);
-      ShapeInfo info;
-      if (Is(what, "wps:wsp")) {
-        info.text = Child(Child(what, "wps:txbx"), "w:txbxContent");
-        info.type = info.text ? kShapeTextBox : 1;
-      } else if (Is(what, "pic:pic")) {
-        info.type = 13;
-      } else if (Is(what, "wpg:wgp")) {
-        info.type = 6;
-      } else if (Is(what, "wpc:wpc")) {
-        info.type = 20;
-      }
-      if (anchored || info.type == kShapeTextBox) out.push_back(info);
-    }
-    void Vml(pugi::xml_node pict) {
-      for (pugi::xml_node c = FirstElement(pict); c; c = NextElement(c)) {
-        if (std::strncmp(c.name(), "v:", 2) != 0 || Is(c, "v:shapetype")) continue;
-        ShapeInfo info;
-        info.text = Child(Child(c, "v:textbox"), "w:txbxContent");
-        bool floating = std::strstr(c.attribute("style").value(), "position:absolute") != nullptr;
-        if (info.text) {
-          info.type = kShapeTextBox;
-        } else if (Is(c, "v:group")) {
-          info.type = 6;
-        } else if (Child(c, "v:imagedata")) {
-          info.type = 13;
-        }
-        if (floating || info.text) out.push_back(info);
-      }
-    }
-    void Walk(pugi::xml_node parent) {
-      for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
-        // Every element of the story is met here: its name is looked at
-        // once, by namespace prefix.
-        const char* n = c.name();
-        if (n[0] == 'w' && n[1] == ':') {
-          const char* local = n + 2;
-          // Text boxes are stories of their own; properties and run text
-          // hold no shapes.
-          if (std::strcmp(local, "t") == 0 || std::strcmp(local, "rPr") == 0 ||
-              std::strcmp(local, "pPr") == 0 || std::strcmp(local, "tcPr") == 0 ||
-              std::strcmp(local, "txbxContent") == 0 || std::strcmp(local, "instrText") == 0) {
-            continue;
-          }
-          if (std::strcmp(local, "pict") == 0) {
-            Vml(c);
-            continue;
-          }
-        } else if (n[0] == 'w' && n[1] == 'p' && n[2] == ':') {
-          const bool anchor = std::strcmp(n + 3, "anchor") == 0;
-          if (anchor || std::strcmp(n + 3, "inline") == 0) {
-            Drawing(c, anchor);
-            continue;
-          }
-        } else if (std::strcmp(n, "mc:Fallback") == 0) {
-          continue;
-        }
-        Walk(c);
-      }
-    }
-  } walker{shapes};
-  walker.Walk(body);
-  shapes_generation = generation;
+  if (shapes_at != shape_changes) {
+    shapes = ListShapes(body);
+    shapes_at = shape_changes;
+  }
   return shapes;
 }
 

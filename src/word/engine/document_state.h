@@ -16,6 +16,7 @@
 
 #include "word/engine/package.h"
 #include "word/engine/paragraph_text.h"
+#include "word/engine/shape_list.h"
 #include "word/word_model.h"
 
 namespace ormi::word::engine {
@@ -37,11 +38,6 @@ struct RangeState {
   mutable pugi::xml_node live;
   mutable long live_at = -1;
   long cursor_live_at = -1;
-};
-
-struct ShapeInfo {
-  int type = 1;
-  pugi::xml_node text;  // the w:txbxContent of a text box
 };
 
 struct DocumentState : std::enable_shared_from_this<DocumentState> {
@@ -102,6 +98,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   void RenumberCopiedIds(pugi::xml_node copy);
 
   // Stories.
+  // The main story's shapes, listed again only after a change that can have
+  // added or removed one.
   const std::vector<ShapeInfo>& Shapes();
   std::vector<pugi::xml_node> SectionProperties();
   std::shared_ptr<RangeState> HeaderFooter(int section, bool header);
@@ -117,6 +115,13 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // node from its story, calls this.
   void Restructured() {
     ++structure_generation;
+    ContentReplaced();
+  }
+  // Every change that can remove inline content other than text (a
+  // paragraph's whole content replaced or cleared) calls this: it may take
+  // shapes with it.
+  void ContentReplaced() {
+    ++shape_changes;
     Edited();
   }
   pugi::xml_node LastRow(pugi::xml_node table);
@@ -140,15 +145,15 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   std::vector<ShapeInfo> shapes;
   std::vector<pugi::xml_node> sections;
   long sections_generation = -1;
-  long shapes_generation = -1;
-  long generation = 0;  // bumped by every change to the main story's structure
+  long shape_changes = 0;  // bumped by every change that can add or remove a shape
+  long shapes_at = -1;     // shape_changes when `shapes` was listed
   long structure_generation = 0;
   pugi::xml_node rows_table;
   std::vector<pugi::xml_node> rows_of_table;
   long rows_generation = -1;
   pugi::xml_node text_of;  // the paragraph that text_of_cache reports
   ParagraphText text_of_cache;
-  long next_id = -1;    // for w:id, wp:docPr/@id and friends
+  long next_id = -1;  // for w:id, wp:docPr/@id and friends
   long NextId();
 };
 

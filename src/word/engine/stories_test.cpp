@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "word/engine/docx_fixture.h"
 #include "word/word_model.h"
@@ -116,6 +118,55 @@ TEST(StoriesTest, PrimaryHeadersAndFootersPerSection) {
   auto parts = ReadParts(path);
   EXPECT_NE(parts["word/header1.xml"].find("H1 ok"), std::string::npos);
   EXPECT_EQ(parts["word/header2.xml"], hdr("hdr", "H2"));
+}
+
+// The shape list is kept between calls: it must follow every change that
+// takes shapes away.
+TEST(StoriesTest, ShapeListFollowsChangesThatAddOrRemoveShapes) {
+  const std::string picture =
+      "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic/></a:graphicData>"
+      "</a:graphic></wp:anchor></w:drawing></w:r>";
+  const std::string body = "<w:p><w:r><w:t>uno</w:t></w:r>" + picture +
+                           "</w:p><w:p><w:r><w:t>due</w:t></w:r></w:p>"
+                           "<w:tbl><w:tr><w:tc><w:p>" +
+                           picture +
+                           "<w:r><w:t>cella</w:t></w:r></w:p></w:tc></w:tr>"
+                           "</w:tbl><w:p>" +
+                           picture + "</w:p>";
+  struct {
+    const char* change;
+    std::function<void(Application&, std::vector<Range>&)> apply;
+    int shapes;
+  } cases[] = {
+      {"text replaced in a paragraph with a shape",
+       [](Application&, std::vector<Range>& p) { p[0].FindExecute(u"uno", u"1"); }, 3},
+      {"paragraph text set", [](Application&, std::vector<Range>& p) { p[0].SetText(u"x"); }, 2},
+      {"paragraph deleted", [](Application&, std::vector<Range>& p) { p[0].Delete(); }, 2},
+      {"last paragraph emptied", [](Application&, std::vector<Range>& p) { p[3].Delete(); }, 2},
+      {"cell text set", [](Application&, std::vector<Range>& p) { p[2].SetText(u""); }, 2},
+      // Copied rows come out empty.
+      {"rows copied",
+       [](Application& app, std::vector<Range>& p) {
+         p[2].Rows(1).Select();
+         app.GetSelection().InsertRows(2);
+       },
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    TempDir dir;
+    std::string path = dir.Write("t.docx", MakeDocx(body));
+    Application app;
+    Document doc = app.Open(U(path));
+    ASSERT_EQ(doc.ShapeCount(), 3);
+    std::vector<Range> paragraphs;
+    ParagraphCursor cursor = doc.Paragraphs();
+    while (std::optional<Paragraph> p = cursor.Next()) paragraphs.push_back(p->GetRange());
+    ASSERT_EQ(paragraphs.size(), 4u);
+    c.apply(app, paragraphs);
+    EXPECT_EQ(doc.ShapeCount(), c.shapes);
+    for (int i = 1; i <= doc.ShapeCount(); ++i) EXPECT_EQ(doc.Shapes(i).Type(), 13);
+  }
 }
 
 // Every real document of the corpus opens, shows all its stories, survives a

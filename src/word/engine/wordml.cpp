@@ -119,11 +119,6 @@ int OrderOf(const char* const* order, const char* name) {
 
 }  // namespace
 
-bool Is(pugi::xml_node node, const char* name) {
-  // The name first: it rejects almost every node, and the type test is a call.
-  return std::strcmp(node.name(), name) == 0 && node.type() == pugi::node_element;
-}
-
 pugi::xml_node Child(pugi::xml_node node, const char* name) {
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
     if (Is(c, name)) return c;

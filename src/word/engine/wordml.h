@@ -4,13 +4,25 @@
 // its part's graveyard so that handles to it never dangle).
 #pragma once
 
+#include <cstring>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
 namespace ormi::word::engine {
 
-bool Is(pugi::xml_node node, const char* name);
+// True for an element named `name`. Almost every name opens with the same
+// prefix ("w:"), so the first three characters are compared here and reject
+// nearly every node before strcmp is called; the type test comes last, as it
+// is a call into the library.
+inline bool Is(pugi::xml_node node, const char* name) {
+  const char* n = node.name();
+  for (int i = 0; i < 3; ++i) {
+    if (n[i] != name[i]) return false;
+    if (n[i] == '\0') return node.type() == pugi::node_element;
+  }
+  return std::strcmp(n + 3, name + 3) == 0 && node.type() == pugi::node_element;
+}
 // The first element child named `name`.
 pugi::xml_node Child(pugi::xml_node node, const char* name);
 pugi::xml_node FirstElement(pugi::xml_node node);

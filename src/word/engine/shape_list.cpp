@@ -1,0 +1,110 @@
+#include "word/engine/shape_list.h"
+
+#include <cstring>
+
+#include "word/engine/wordml.h"
+#include "word/word_model.h"
+
+namespace ormi::word::engine {
+namespace {
+
+// Element names are looked at by hand, once per element: the walk meets every
+// element of the story that may hold a shape, tens of thousands of them.
+class ShapeWalker {
+ public:
+  explicit ShapeWalker(std::vector<ShapeInfo>& out) : out_(out) {}
+
+  void Walk(pugi::xml_node parent) {
+    for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
+      const char* n = c.name();
+      if (n[0] == 'w' && n[1] == ':') {
+        const char* local = n + 2;
+        if (HoldsNoShape(local)) continue;
+        if (std::strcmp(local, "pict") == 0) {
+          Vml(c);
+          continue;
+        }
+      } else if (n[0] == 'w' && n[1] == 'p' && n[2] == ':') {
+        const bool anchor = std::strcmp(n + 3, "anchor") == 0;
+        if (anchor || std::strcmp(n + 3, "inline") == 0) {
+          Drawing(c, anchor);
+          continue;
+        }
+      } else if (std::strcmp(n, "mc:Fallback") == 0) {
+        continue;  // the VML copy of the DrawingML shape just listed
+      }
+      Walk(c);
+    }
+  }
+
+ private:
+  // WordprocessingML elements (their name after "w:") that hold no shape:
+  // run text and field codes, properties, the table grid, bookmarks and
+  // proofing marks. Text boxes are stories of their own.
+  static bool HoldsNoShape(const char* local) {
+    switch (local[0]) {
+      case 't':
+        return std::strcmp(local, "t") == 0 || std::strcmp(local, "tcPr") == 0 ||
+               std::strcmp(local, "trPr") == 0 || std::strcmp(local, "tblPr") == 0 ||
+               std::strcmp(local, "tblGrid") == 0 || std::strcmp(local, "txbxContent") == 0;
+      case 'r':
+        return std::strcmp(local, "rPr") == 0;
+      case 'p':
+        return std::strcmp(local, "pPr") == 0 || std::strcmp(local, "proofErr") == 0;
+      case 's':
+        return std::strcmp(local, "sectPr") == 0;
+      case 'i':
+        return std::strcmp(local, "instrText") == 0;
+      case 'b':
+        return std::strncmp(local, "bookmark", 8) == 0;
+      default:
+        return false;
+    }
+  }
+
+  void Drawing(pugi::xml_node frame, bool anchored) {
+    pugi::xml_node data = Child(Child(frame, "a:graphic"), "a:graphicData");
+    pugi::xml_node what = FirstElement(data);
+    ShapeInfo info;
+    if (Is(what, "wps:wsp")) {
+      info.text = Child(Child(what, "wps:txbx"), "w:txbxContent");
+      info.type = info.text ? kShapeTextBox : 1;
+    } else if (Is(what, "pic:pic")) {
+      info.type = 13;
+    } else if (Is(what, "wpg:wgp")) {
+      info.type = 6;
+    } else if (Is(what, "wpc:wpc")) {
+      info.type = 20;
+    }
+    if (anchored || info.type == kShapeTextBox) out_.push_back(info);
+  }
+
+  void Vml(pugi::xml_node pict) {
+    for (pugi::xml_node c = FirstElement(pict); c; c = NextElement(c)) {
+      if (std::strncmp(c.name(), "v:", 2) != 0 || Is(c, "v:shapetype")) continue;
+      ShapeInfo info;
+      info.text = Child(Child(c, "v:textbox"), "w:txbxContent");
+      bool floating = std::strstr(c.attribute("style").value(), "position:absolute") != nullptr;
+      if (info.text) {
+        info.type = kShapeTextBox;
+      } else if (Is(c, "v:group")) {
+        info.type = 6;
+      } else if (Child(c, "v:imagedata")) {
+        info.type = 13;
+      }
+      if (floating || info.text) out_.push_back(info);
+    }
+  }
+
+  std::vector<ShapeInfo>& out_;
+};
+
+}  // namespace
+
+std::vector<ShapeInfo> ListShapes(pugi::xml_node story) {
+  std::vector<ShapeInfo> shapes;
+  ShapeWalker(shapes).Walk(story);
+  return shapes;
+}
+
+}  // namespace ormi::word::engine
