@@ -485,14 +485,15 @@ void DocumentState::InsertRows(int count) {
   Restructured();
   // The first copy is emptied as below; the others are copies of it, which
   // come out the same with less to copy and nothing to empty. Only their ids
-  // are renumbered again.
+  // are renumbered again, when the emptied copy kept any.
   pugi::xml_node after = row;
   pugi::xml_node emptied;
+  bool emptied_has_ids = false;
   for (int i = 0; i < count; ++i) {
     pugi::xml_node copy = row.parent().insert_copy_after(emptied ? emptied : row, after);
     after = copy;
     if (emptied) {
-      RenumberCopiedIds(copy);
+      if (emptied_has_ids) RenumberCopiedIds(copy);
       continue;
     }
     emptied = copy;
@@ -515,16 +516,17 @@ void DocumentState::InsertRows(int count) {
         c = next;
       }
     }
-    RenumberCopiedIds(copy);
+    emptied_has_ids = RenumberCopiedIds(copy);
   }
   Touch(sel.part, row);
 }
 
-void DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
+bool DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
   std::vector<std::pair<std::string, long>> bookmarks;
   struct Walker : pugi::xml_tree_walker {
     DocumentState* doc;
     std::vector<std::pair<std::string, long>>* bookmarks;
+    bool renumbered = false;
     bool for_each(pugi::xml_node& node) override {
       if (node.type() != pugi::node_element) return true;
       node.remove_attribute("w14:paraId");
@@ -532,6 +534,7 @@ void DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
       const char* name = node.name();
       if (std::strcmp(name, "wp:docPr") == 0) {
         node.attribute("id").set_value(doc->NextId());
+        renumbered = true;
         return true;
       }
       pugi::xml_attribute id = node.attribute("w:id");
@@ -548,9 +551,11 @@ void DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
           fresh = it->second;
         }
         id.set_value(fresh);
+        renumbered = true;
       } else if (std::strstr(name, "comment") == nullptr &&
                  std::strstr(name, "Reference") == nullptr && std::strcmp(name, "w:sdtPr") != 0) {
         id.set_value(doc->NextId());
+        renumbered = true;
       }
       return true;
     }
@@ -560,6 +565,7 @@ void DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
   pugi::xml_node start = copy;
   walker.for_each(start);
   copy.traverse(walker);
+  return walker.renumbered;
 }
 
 // ---- text edits ----

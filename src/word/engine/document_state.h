@@ -94,8 +94,10 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // rendering.
   void WholeStoryColorAuto();
   void ClearShading(RangeState& cell);
-  // Fresh ids for content copied into the main part.
-  void RenumberCopiedIds(pugi::xml_node copy);
+  // Fresh ids for content copied into the main part. False when it holds no
+  // id to renumber (w14 paragraph ids are dropped, not renumbered): a copy of
+  // it then needs nothing either.
+  bool RenumberCopiedIds(pugi::xml_node copy);
 
   // Stories.
   // The main story's shapes, listed again only after a change that can have

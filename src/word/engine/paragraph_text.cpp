@@ -198,6 +198,42 @@ pugi::xml_node SplitRunBefore(pugi::xml_node run, pugi::xml_node child) {
   return second;
 }
 
+// Elements of a paragraph whose runs AllRuns reports as the paragraph's own.
+bool IsRunContainer(pugi::xml_node c) {
+  static const char* const kLocalNames[] = {"ins",       "moveTo",     "hyperlink", "smartTag",
+                                            "customXml", "fldSimple",  "dir",       "bdo",
+                                            "sdt",       "sdtContent", "del",       "moveFrom"};
+  const char* n = c.name();
+  if (n[0] != 'w' || n[1] != ':') return false;
+  for (const char* local : kLocalNames) {
+    if (n[2] == local[0] && std::strcmp(n + 2, local) == 0) return c.type() == pugi::node_element;
+  }
+  return false;
+}
+
+// The first run of AllRuns(paragraph) with no deletion around it.
+pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph) {
+  struct Finder {
+    static pugi::xml_node Find(pugi::xml_node parent, bool deleted) {
+      for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (Is(c, "w:r")) {
+          if (!deleted) return c;
+        } else if (IsRunContainer(c)) {
+          if (pugi::xml_node run = Find(c, deleted || Is(c, "w:del"))) return run;
+        }
+      }
+      return {};
+    }
+  };
+  return Finder::Find(paragraph, static_cast<bool>(EnclosingInStory(paragraph, "w:del")));
+}
+
+// True when `run` holds nothing but `rpr` (which may be null).
+bool HoldsOnly(pugi::xml_node run, pugi::xml_node rpr) {
+  pugi::xml_node first = run.first_child();
+  return rpr ? first == rpr && !rpr.next_sibling() : !first;
+}
+
 }  // namespace
 
 ParagraphText ReadParagraph(pugi::xml_node paragraph) {
@@ -245,8 +281,8 @@ void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
   ReplaceSpan(paragraph, read, start, end, text);
 }
 
-bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
-                 std::size_t end, std::u16string_view text) {
+bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start, std::size_t end,
+                 std::u16string_view text) {
   bool kept_current = false;
   if (end > pt.text.size()) end = pt.text.size();
   if (start > end) start = end;
@@ -379,13 +415,9 @@ std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph) {
     std::vector<pugi::xml_node>& runs;
     void Walk(pugi::xml_node parent) {
       for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
         if (Is(c, "w:r")) {
           runs.push_back(c);
-        } else if (Is(c, "w:ins") || Is(c, "w:moveTo") || Is(c, "w:hyperlink") ||
-                   Is(c, "w:smartTag") || Is(c, "w:customXml") || Is(c, "w:fldSimple") ||
-                   Is(c, "w:dir") || Is(c, "w:bdo") || Is(c, "w:sdt") || Is(c, "w:sdtContent") ||
-                   Is(c, "w:del") || Is(c, "w:moveFrom")) {
+        } else if (IsRunContainer(c)) {
           Walk(c);
         }
       }
@@ -396,21 +428,27 @@ std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph) {
 }
 
 void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text) {
-  pugi::xml_node model;
-  for (pugi::xml_node run : AllRuns(paragraph)) {
-    if (!EnclosingInStory(run, "w:del")) {
-      model = run;
-      break;
-    }
-  }
+  // The new run is formatted like the first run that is not deleted, or else
+  // like the paragraph mark.
+  pugi::xml_node model = FirstUndeletedRun(paragraph);
   pugi::xml_node rpr = model ? Child(model, "w:rPr") : pugi::xml_node();
-  pugi::xml_node run = paragraph.append_child("w:r");
-  if (rpr) {
-    run.append_copy(rpr);
-  } else if (pugi::xml_node mark = Child(Child(paragraph, "w:pPr"), "w:rPr")) {
-    pugi::xml_node copy = run.append_copy(mark);
-    for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"}) {
-      while (pugi::xml_node c = Child(copy, drop)) copy.remove_child(c);
+  pugi::xml_node mark = rpr ? pugi::xml_node() : Child(Child(paragraph, "w:pPr"), "w:rPr");
+  // The model may already be the run that would be made, where it would go:
+  // the paragraph's last child, without attributes, holding only its
+  // properties (or nothing, when the mark has none to give). An emptied cell
+  // that is filled again.
+  const bool reuse = model && model.parent() == paragraph && !model.next_sibling() &&
+                     !model.first_attribute() && HoldsOnly(model, rpr) && (rpr || !mark);
+  pugi::xml_node run = model;
+  if (!reuse) {
+    run = paragraph.append_child("w:r");
+    if (rpr) {
+      run.append_copy(rpr);
+    } else if (mark) {
+      pugi::xml_node copy = run.append_copy(mark);
+      for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"}) {
+        while (pugi::xml_node c = Child(copy, drop)) copy.remove_child(c);
+      }
     }
   }
   InsertTextElements(run, {}, text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "word/engine/docx_fixture.h"
 #include "word/word_model.h"
 
@@ -168,6 +170,32 @@ TEST(StructureTest, InsertRowsCopiesTheSelectedRowWithFreshIds) {
   EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">v4</w:t></w:r>"),
             std::string::npos)
       << xml;
+}
+
+// Ids that survive the emptying (a tracked row insertion here) are fresh in
+// every copy, not only in the first.
+TEST(StructureTest, InsertRowsGivesEveryCopyItsOwnIds) {
+  const std::string body =
+      "<w:tbl><w:tr><w:trPr><w:ins w:id=\"7\" w:author=\"a\"/></w:trPr>"
+      "<w:tc><w:p><w:r><w:t>&amp;CNTA&amp;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" +
+      P("after");
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    doc.Paragraphs().Next()->GetRange().Rows(1).Select();
+    app.GetSelection().InsertRows(3);
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  std::set<std::string> ids;
+  const std::string tag = "<w:ins w:id=\"";
+  for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+    const std::size_t start = at + tag.size();
+    ids.insert(xml.substr(start, xml.find('"', start) - start));
+  }
+  EXPECT_EQ(ids.size(), 4u) << xml;
 }
 
 TEST(StructureTest, SetTextOnAParagraphKeepsItsFormatting) {
