@@ -691,8 +691,12 @@ void DocumentState::SetRunProperty(RangeState& range, const char* name, const ch
 
 void DocumentState::WholeStoryColorAuto() {
   CheckOpen();
-  Edited();
   RangeState& sel = selection;
+  // A story coloured again with no change since gives the same tree: the
+  // colours written are automatic, and nothing else can have moved.
+  const bool whole_story = sel.kind == RangeKind::kStory && IsLive(sel.node);
+  if (whole_story && sel.node == coloured_story && edits == coloured_at) return;
+  Edited();
   std::optional<AutomaticColour> colour;
   try {
     Part* styles = package.RelatedPart(*main, "styles");
@@ -700,9 +704,11 @@ void DocumentState::WholeStoryColorAuto() {
   } catch (const WordError&) {
     colour.emplace(AutomaticColour::Unknown());  // unreadable styles: colour every run
   }
-  if (sel.kind == RangeKind::kStory && IsLive(sel.node)) {
+  if (whole_story) {
     colour->ApplyToStory(sel.node);
     Touch(sel.part, sel.node);
+    coloured_story = sel.node;
+    coloured_at = edits;
     return;
   }
   Check(sel);

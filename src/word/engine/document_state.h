@@ -76,7 +76,10 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // ReadParagraph(p), kept until the next change to any story.
   ParagraphText& TextOf(pugi::xml_node p);
   // Every change calls this before it reads or writes the tree.
-  void Edited() { text_of = {}; }
+  void Edited() {
+    text_of = {};
+    ++edits;
+  }
   std::vector<pugi::xml_node> ParagraphsOf(const RangeState& range);
 
   // Editing.
@@ -153,6 +156,10 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node rows_table;
   std::vector<pugi::xml_node> rows_of_table;
   long rows_generation = -1;
+  long edits = 0;  // bumped by Edited()
+  // The story that WholeStoryColorAuto coloured last, and `edits` after it.
+  pugi::xml_node coloured_story;
+  long coloured_at = -1;
   pugi::xml_node text_of;  // the paragraph that text_of_cache reports
   ParagraphText text_of_cache;
   long next_id = -1;  // for w:id, wp:docPr/@id and friends

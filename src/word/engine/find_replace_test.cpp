@@ -208,6 +208,47 @@ TEST(FindReplaceTest, WholeStoryAutomaticColourWhereItChangesTheRendering) {
   }
 }
 
+// A second pass over the same story sees what changed since the first.
+TEST(FindReplaceTest, WholeStoryAutomaticColourAgainAfterAChange) {
+  TempDir dir;
+  engine::testing::PartMap extra;
+  extra["word/styles.xml"] =
+      "<?xml version=\"1.0\"?><w:styles xmlns:w=\"http://schemas.openxmlformats.org/"
+      "wordprocessingml/2006/main\"><w:style w:type=\"paragraph\" w:default=\"1\" "
+      "w:styleId=\"Normal\"><w:rPr><w:color w:val=\"FF0000\"/></w:rPr></w:style></w:styles>";
+  extra["word/_rels/document.xml.rels"] = engine::testing::Rels(
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+      "2006/relationships/styles\" Target=\"styles.xml\"/>");
+  std::string path = dir.Write(
+      "t.docx",
+      MakeDocx("<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>", extra));
+  const std::string kAuto = "<w:rPr><w:color w:val=\"auto\"/></w:rPr>";
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    Selection& selection = app.GetSelection();
+    auto colour = [&] {
+      selection.WholeStory();
+      selection.SetFontColorIndex(kColorAutomatic);
+      selection.MoveUp(kUnitLine, 1);
+    };
+    colour();
+    // A new paragraph without formatting takes the style's red.
+    Range first = doc.Paragraphs().Next()->GetRange();
+    first.Delete();
+    first.SetText(u"c");
+    colour();
+    colour();
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  EXPECT_NE(xml.find("<w:body><w:p><w:pPr>" + kAuto + "</w:pPr><w:r>" + kAuto +
+                     "<w:t xml:space=\"preserve\">c</w:t></w:r></w:p><w:p><w:pPr>" + kAuto +
+                     "</w:pPr><w:r>" + kAuto + "<w:t>b</w:t></w:r></w:p></w:body>"),
+            std::string::npos)
+      << xml;
+}
+
 // After each replacement the paragraph's text reads the same as it does from
 // the saved file: in one w:t, across runs, emptying a w:t, with a tab, and
 // with characters outside the basic plane.
