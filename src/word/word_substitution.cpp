@@ -34,6 +34,8 @@ std::vector<std::u16string> SplitReplacement(std::u16string_view value) {
 }
 
 bool ContainsMissingValueMarker(std::u16string_view text) {
+  // Every marker opens with '<', which no other character upper-cases to.
+  if (text.find(u'<') == std::u16string_view::npos) return false;
   const std::u16string upper = ToUpper(text);
   for (std::u16string_view marker : kMissingValueMarkers) {
     if (upper.find(marker) != std::u16string::npos) return true;
@@ -43,6 +45,12 @@ bool ContainsMissingValueMarker(std::u16string_view text) {
 
 bool ReplaceInRange(WordBackendState& state, std::u16string_view find_text,
                     std::u16string_view value) {
+  if (value.size() <= kMaxReplacementLength) {  // one chunk, the value itself
+    if (!state.CurrentRange->FindExecute(find_text, value)) return false;
+    if (ContainsMissingValueMarker(value))
+      state.CurrentRange->SetHighlightColorIndex(kHighlightYellow);
+    return true;
+  }
   std::u16string_view find = find_text;
   for (const std::u16string& chunk : SplitReplacement(value)) {
     // Find.Execute narrows CurrentRange to the inserted chunk, so the next
@@ -62,11 +70,12 @@ void SubstituteWordReferences(WordBackendState& state) {
     return;
   }
   std::size_t from = 0;
-  const std::u16string original = state.CurrentRange->Text();
-  const std::size_t length_limit = original.size() + kMaxParagraphGrowth;
-  const int budget = ReferenceBudget(original);
+  // The paragraph's text as each pass reads it afresh: the text read after
+  // the previous pass's replacement, which nothing has changed since.
+  std::u16string text = state.CurrentRange->Text();
+  const std::size_t length_limit = text.size() + kMaxParagraphGrowth;
+  const int budget = ReferenceBudget(text);
   for (int handled = 0; handled < budget; ++handled) {
-    const std::u16string text = handled == 0 ? original : state.CurrentRange->Text();
     if (text.size() > length_limit) return;
     const std::optional<ReferenceSpan> reference = NextReference(text, from);
     if (!reference) return;
@@ -86,7 +95,10 @@ void SubstituteWordReferences(WordBackendState& state) {
     // A find that met nothing, or a value that brings its own reference back,
     // would find the same reference for ever: past the bounds, or when a
     // replacement changed nothing, the rest of the paragraph stays as it is.
-    if (!replaced || state.CurrentRange->Text() == text) return;
+    if (!replaced) return;
+    std::u16string after = state.CurrentRange->Text();
+    if (after == text) return;
+    text = std::move(after);
   }
 }
 

@@ -74,20 +74,20 @@ void ExpandWordTableRows(WordBackendState& state) {
   const int rows = columns.empty() ? 0 : columns.front().EntryCount;
   if (rows > 1) selection.InsertRows(rows - 1);
 
+  if (rows < 1) return;
+  // Filling cells leaves the selection where it is: its table is taken once.
+  const Table table = selection.Tables(1);
   for (int r = 0; r < rows; ++r) {
     for (const TemplateColumn& column : columns) {
       state.FormattedValue = TemplateCellText(job.variables, column, r);
-      selection.Tables(1)
-          .GetCell(template_row + r, column.ColumnNumber)
-          .GetRange()
-          .SetText(state.FormattedValue);
+      table.GetCell(template_row + r, column.ColumnNumber).GetRange().SetText(state.FormattedValue);
     }
   }
 
   if (!columns.empty() && job.table_names.IsTableName(columns.front().VariableName)) {
     for (int r = 1; r < rows; ++r) {
       for (const TemplateColumn& column : columns) {
-        Cell cell = selection.Tables(1).GetCell(template_row + r, column.ColumnNumber);
+        Cell cell = table.GetCell(template_row + r, column.ColumnNumber);
         cell.GetRange().SetBold(false);
         cell.SetShadingTexture(0);
         cell.SetShadingBackgroundPatternColorIndex(0);

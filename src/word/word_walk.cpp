@@ -33,6 +33,17 @@ void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
   }
 }
 
+// True when "CNT" occurs in the upper-case form of `text`. ToUpper maps one
+// character at a time, so no upper-case copy is made.
+bool ContainsCntInUpperCase(std::u16string_view text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (ToUpper(text[i]) == u'C' && ToUpper(text[i + 1]) == u'N' && ToUpper(text[i + 2]) == u'T') {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Plain text in a dropped branch goes; in a table the whole table goes.
 void RemoveIfInFalseBlock(WordBackendState& state) {
   if (!state.job.blocks.InFalseBlock()) return;
@@ -100,8 +111,7 @@ void ProcessWordParagraph(WordBackendState& state) {
     if (text.find(u'&', first + 2) != std::u16string::npos) {
       // A CNT paragraph outside a table is no template row: its references
       // are replaced like any other.
-      if (ToUpper(text).find(u"CNT") != std::u16string::npos &&
-          state.CurrentRange->Information(kWithInTable)) {
+      if (ContainsCntInUpperCase(text) && state.CurrentRange->Information(kWithInTable)) {
         ExpandWordTableRows(state);
       } else {
         SubstituteWordReferences(state);

@@ -37,6 +37,23 @@ void CollectChildren(pugi::xml_node parent, const char* name, std::vector<pugi::
   }
 }
 
+// The n-th (from 1) element that CollectChildren would list; null when there
+// are fewer.
+pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int& n) {
+  for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
+    pugi::xml_node found;
+    if (Is(c, name)) {
+      if (--n == 0) return c;
+    } else if (Is(c, "w:sdt")) {
+      found = NthChild(Child(c, "w:sdtContent"), name, n);
+    } else if (Is(c, "w:customXml") || Is(c, "w:sdtContent")) {
+      found = NthChild(c, name, n);
+    }
+    if (found) return found;
+  }
+  return {};
+}
+
 std::vector<pugi::xml_node> RowsOf(pugi::xml_node table) {
   std::vector<pugi::xml_node> rows;
   CollectChildren(table, "w:tr", rows);
@@ -78,6 +95,14 @@ std::u16string NormalizeInsertText(std::u16string_view text) {
     }
   }
   return out;
+}
+
+// True when NormalizeInsertText would return `text` unchanged.
+bool IsInsertableAsIs(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c < 0x20 ? c != u'\t' && c != u'\v' && c != u'\f' : c >= 0xFFFE) return false;
+  }
+  return true;
 }
 
 void ClearParagraphContent(pugi::xml_node p) {
@@ -187,10 +212,21 @@ long DocumentState::NextId() {
 void DocumentState::Touch(Part* part, pugi::xml_node node) {
   Edited();
   part->dirty = true;
+  // A DrawingML text box that holds the change (its mc:Choice has a VML
+  // copy to bring up to date when saving). The walk up stops at the story's
+  // root, above which there is no text box.
   pugi::xml_node box;
   for (pugi::xml_node up = node; up; up = up.parent()) {
-    if (!box && Is(up, "w:txbxContent")) box = up;
-    if (box && Is(up, "mc:Choice")) {
+    const char* n = up.name();
+    if (!box) {
+      if (std::strcmp(n, "w:txbxContent") == 0) {
+        box = up;
+      } else if (n[0] == 'w' && n[1] == ':' &&
+                 (std::strcmp(n + 2, "body") == 0 || std::strcmp(n + 2, "hdr") == 0 ||
+                  std::strcmp(n + 2, "ftr") == 0)) {
+        break;
+      }
+    } else if (std::strcmp(n, "mc:Choice") == 0) {
       if (std::find(edited_text_boxes.begin(), edited_text_boxes.end(), box) ==
           edited_text_boxes.end()) {
         edited_text_boxes.push_back(box);
@@ -313,7 +349,7 @@ std::vector<pugi::xml_node> DocumentState::ParagraphsOf(const RangeState& range)
 
 ParagraphText& DocumentState::TextOf(pugi::xml_node p) {
   if (text_of != p || !p) {
-    text_of_cache = ReadParagraph(p);
+    ReadParagraph(p, text_of_cache);
     text_of = p;
   }
   return text_of_cache;
@@ -635,8 +671,13 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
                                 std::u16string_view replace) {
   Check(range);
   if (find.empty()) return false;
-  std::u16string clean = NormalizeInsertText(replace);
-  for (pugi::xml_node p : ParagraphsOf(range)) {
+  std::u16string normalized;
+  std::u16string_view clean = replace;
+  if (!IsInsertableAsIs(replace)) {
+    normalized = NormalizeInsertText(replace);
+    clean = normalized;
+  }
+  auto replace_in = [&](pugi::xml_node p) {
     ParagraphText& read = TextOf(p);
     const std::u16string& text = read.text;
     std::size_t start = 0, end = text.size();
@@ -645,7 +686,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
       end = std::min(range.end, text.size());
     }
     std::size_t pos = text.find(find, start);
-    if (pos == std::u16string::npos || pos + find.size() > end) continue;
+    if (pos == std::u16string::npos || pos + find.size() > end) return false;
     const bool current = ReplaceSpan(p, read, pos, pos + find.size(), clean);
     Touch(range.part, p);
     if (current) text_of = p;  // the cache was updated with the change
@@ -654,6 +695,13 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
     range.start = pos;
     range.end = pos + clean.size();
     return true;
+  };
+  // A paragraph or a span within one, the common case, needs no list.
+  if ((range.kind == RangeKind::kParagraph || range.kind == RangeKind::kSpan) && range.node) {
+    return replace_in(range.node);
+  }
+  for (pugi::xml_node p : ParagraphsOf(range)) {
+    if (replace_in(p)) return true;
   }
   return false;
 }
@@ -766,9 +814,10 @@ const std::vector<pugi::xml_node>& DocumentState::RowsOfTable(pugi::xml_node tab
 pugi::xml_node DocumentState::CellAt(pugi::xml_node table, int row, int column) {
   const std::vector<pugi::xml_node>& rows = RowsOfTable(table);
   if (row < 1 || row > static_cast<int>(rows.size())) throw WordError("no such table row");
-  std::vector<pugi::xml_node> cells = CellsOf(rows[row - 1]);
-  if (column < 1 || column > static_cast<int>(cells.size())) throw WordError("no such table cell");
-  return cells[column - 1];
+  int n = column;
+  pugi::xml_node cell = column < 1 ? pugi::xml_node() : NthChild(rows[row - 1], "w:tc", n);
+  if (!cell) throw WordError("no such table cell");
+  return cell;
 }
 
 pugi::xml_node DocumentState::LastRow(pugi::xml_node table) {

@@ -10,7 +10,9 @@ namespace ormi::word::engine {
 namespace {
 
 struct Reader {
-  ParagraphText out;
+  explicit Reader(ParagraphText& into) : out(into) {}
+
+  ParagraphText& out;
   int code_depth = 0;            // open fields whose code is being read
   std::vector<bool> field_code;  // per open field: still in its code
 
@@ -237,9 +239,16 @@ bool HoldsOnly(pugi::xml_node run, pugi::xml_node rpr) {
 }  // namespace
 
 ParagraphText ReadParagraph(pugi::xml_node paragraph) {
-  Reader reader;
+  ParagraphText out;
+  ReadParagraph(paragraph, out);
+  return out;
+}
+
+void ReadParagraph(pugi::xml_node paragraph, ParagraphText& out) {
+  out.text.clear();
+  out.atoms.clear();
+  Reader reader(out);
   reader.Content(paragraph);
-  return std::move(reader.out);
 }
 
 void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16string_view text) {
@@ -289,7 +298,7 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
   // The atom whose formatting the new text takes.
   int first = -1;
   for (std::size_t i = 0; i < pt.atoms.size(); ++i) {
-    TextAtom a = pt.atoms[i];
+    const TextAtom& a = pt.atoms[i];
     if (a.start <= start && start < a.start + a.length) {
       first = static_cast<int>(i);
       break;
@@ -300,6 +309,8 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
     first = static_cast<int>(pt.atoms.size()) - 1;
     after_last = true;
   }
+  // The runs that lost content, to be removed if left empty: those of the
+  // other atoms in the span (a span across runs), then that of the first.
   std::vector<pugi::xml_node> touched;
   for (std::size_t i = 0; i < pt.atoms.size(); ++i) {
     TextAtom a = pt.atoms[i];
@@ -316,10 +327,12 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
     }
     touched.push_back(a.run);
   }
+  pugi::xml_node first_run;
   if (first < 0) {
     if (!text.empty()) InsertTextElements(NewRun(paragraph), {}, text);
   } else {
     TextAtom a = pt.atoms[first];
+    first_run = a.run;
     if (after_last) {
       InsertTextElements(a.run, a.node.next_sibling(), text);
     } else {
@@ -328,8 +341,9 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
       bool plain = text.find_first_of(u"\t\v\n\r\f") == std::u16string_view::npos;
       if (a.is_text && plain) {
         // The common case: the new text goes into the found text's own w:t.
-        std::u16string s = pt.text.substr(a.start, a.length);
-        s.replace(lo, hi - lo, text);
+        std::u16string s;
+        s.reserve(a.length - (hi - lo) + text.size());
+        s.append(pt.text, a.start, lo).append(text).append(pt.text, a.start + hi, a.length - hi);
         if (s.empty()) {
           a.run.remove_child(a.node);
         } else {
@@ -352,10 +366,12 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
         if (hi > lo) a.run.remove_child(a.node);
       }
     }
-    touched.push_back(a.run);
   }
   for (pugi::xml_node run : touched) {
     if (run.parent() && RunIsEmpty(run)) run.parent().remove_child(run);
+  }
+  if (first_run && first_run.parent() && RunIsEmpty(first_run)) {
+    first_run.parent().remove_child(first_run);
   }
   if (kept_current) {
     // Only this atom's text changed, and ReadParagraph would now find it as

@@ -28,6 +28,8 @@ struct ParagraphText {
 // Runs' text, tabs, breaks (line break U+000B, page break U+000C), field
 // results without codes, inserted but not deleted tracked text.
 ParagraphText ReadParagraph(pugi::xml_node paragraph);
+// The same into `out`, whose storage is used again.
+void ReadParagraph(pugi::xml_node paragraph, ParagraphText& out);
 
 // Replaces [start, end) of the paragraph's text with `text`, which takes the
 // formatting of the character at `start` (or of the one before, or of the

@@ -201,13 +201,17 @@ void Bury(pugi::xml_node& graveyard, pugi::xml_node node) {
 }
 
 bool IsBlockContainer(pugi::xml_node node) {
-  static const char* const kNames[] = {
-      "w:tbl",    "w:tr",       "w:tc",   "w:sdt",         "w:sdtContent", "w:customXml", "w:ins",
-      "w:moveTo", "w:smartTag", "w:body", "w:txbxContent", "w:hdr",        "w:ftr"};
+  static const char* const kLocalNames[] = {
+      "tbl",    "tr",       "tc",   "sdt",         "sdtContent", "customXml", "ins",
+      "moveTo", "smartTag", "body", "txbxContent", "hdr",        "ftr"};
   const char* n = node.name();
   if (n[0] != 'w' || n[1] != ':') return false;
-  for (const char* name : kNames) {
-    if (std::strcmp(n, name) == 0) return node.type() == pugi::node_element;
+  // The first letter rejects most names (paragraph and run properties, the
+  // table grid) before any string compare.
+  for (const char* local : kLocalNames) {
+    if (n[2] == local[0] && std::strcmp(n + 2, local) == 0) {
+      return node.type() == pugi::node_element;
+    }
   }
   return false;
 }
