@@ -13,6 +13,7 @@ constexpr std::size_t kMinimumLineLength = 22;
 
 // Applies one keyword line; false when `name` is no keyword.
 bool ApplyKeyword(const std::u16string& name, const std::u16string& value, JobSettings& s) {
+  if (name.empty() || name.front() != u'&') return false;  // every keyword opens with '&'
   if (name == u"&IDENT") {
     s.Ident = value;
   } else if (name == u"&FILEIN") {
@@ -138,7 +139,19 @@ void ConvertOemCharacters(std::string& line) {
 
 int ReadRowNumber(std::u16string_view field) {
   // Blanks anywhere are skipped; the number is the longest leading
-  // sign-digits-fraction-exponent sequence of what remains.
+  // sign-digits-fraction-exponent sequence of what remains. A field of
+  // blanks and digits alone, the common case, is read directly.
+  int plain = 0;
+  bool only_digits = true;
+  for (char16_t c : field) {
+    if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+    if (c < u'0' || c > u'9' || plain > 999) {  // up to four digits here
+      only_digits = false;
+      break;
+    }
+    plain = plain * 10 + (c - u'0');
+  }
+  if (only_digits) return plain;
   std::string compact;
   for (char16_t c : field) {
     if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
