@@ -91,7 +91,8 @@ std::optional<Paragraph> ParagraphCursor::Next() {
     if (!state || !state->doc) return std::nullopt;
     std::optional<pugi::xml_node> p = state->doc->Next(*state);
     if (!p) return std::nullopt;
-    auto para = state->doc->NewState(state->part, RangeKind::kParagraph, *p);
+    // The cursor moves within its live story only.
+    auto para = state->doc->NewLiveState(state->part, RangeKind::kParagraph, *p);
     return DocumentState::Make<Paragraph>(para);
   });
 }
@@ -216,7 +217,8 @@ Cell Table::GetCell(int row, int column) const {
   return Guard([&] {
     RangeState& s = StateOf(*this);
     pugi::xml_node cell = s.doc->CellAt(s.node, row, column);
-    return DocumentState::Make<Cell>(s.doc->NewState(s.part, RangeKind::kCell, cell));
+    // A cell of the live table just checked.
+    return DocumentState::Make<Cell>(s.doc->NewLiveState(s.part, RangeKind::kCell, cell));
   });
 }
 

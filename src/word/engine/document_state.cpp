@@ -171,6 +171,14 @@ std::shared_ptr<RangeState> DocumentState::NewState(Part* part, RangeKind kind,
   return state;
 }
 
+std::shared_ptr<RangeState> DocumentState::NewLiveState(Part* part, RangeKind kind,
+                                                        pugi::xml_node node) {
+  std::shared_ptr<RangeState> state = NewState(part, kind, node);
+  state->live = node;
+  state->live_at = structure_generation;
+  return state;
+}
+
 void DocumentState::CheckOpen() const {
   if (closed) throw WordError("the document is closed");
 }
@@ -219,12 +227,9 @@ void DocumentState::Touch(Part* part, pugi::xml_node node) {
   for (pugi::xml_node up = node; up; up = up.parent()) {
     const char* n = up.name();
     if (!box) {
-      if (std::strcmp(n, "w:txbxContent") == 0) {
+      if (IsStoryRootName(n)) {
+        if (std::strcmp(n, "w:txbxContent") != 0) break;
         box = up;
-      } else if (n[0] == 'w' && n[1] == ':' &&
-                 (std::strcmp(n + 2, "body") == 0 || std::strcmp(n + 2, "hdr") == 0 ||
-                  std::strcmp(n + 2, "ftr") == 0)) {
-        break;
       }
     } else if (std::strcmp(n, "mc:Choice") == 0) {
       if (std::find(edited_text_boxes.begin(), edited_text_boxes.end(), box) ==

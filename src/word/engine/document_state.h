@@ -58,6 +58,9 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   static void Bind(Selection& s, std::shared_ptr<DocumentState> doc) { s.doc_ = std::move(doc); }
 
   std::shared_ptr<RangeState> NewState(Part* part, RangeKind kind, pugi::xml_node node);
+  // The same for a node just found inside content known to be live, which
+  // Check then need not test again until the structure changes.
+  std::shared_ptr<RangeState> NewLiveState(Part* part, RangeKind kind, pugi::xml_node node);
   // Throws WordError when the document is closed or the handle's content gone.
   void Check(const RangeState& state) const;
   void CheckOpen() const;

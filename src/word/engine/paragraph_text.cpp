@@ -1,5 +1,6 @@
 #include "word/engine/paragraph_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -273,12 +274,20 @@ void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16strin
              text[j] != u'\r' && text[j] != u'\f') {
         ++j;
       }
-      std::u16string chunk;
-      for (std::size_t k = i; k < j; ++k) {
-        // Characters XML 1.0 cannot carry are dropped.
-        if (text[k] >= 0x20 || text[k] == 0x09) chunk.push_back(text[k]);
+      // Characters XML 1.0 cannot carry are dropped; a piece without any is
+      // written as it stands.
+      const std::u16string_view piece = text.substr(i, j - i);
+      const bool clean = std::all_of(piece.begin(), piece.end(),
+                                     [](char16_t ch) { return ch >= 0x20 || ch == 0x09; });
+      if (clean) {
+        SetText(add("w:t"), piece);
+      } else {
+        std::u16string chunk;
+        for (char16_t ch : piece) {
+          if (ch >= 0x20 || ch == 0x09) chunk.push_back(ch);
+        }
+        if (!chunk.empty()) SetText(add("w:t"), chunk);
       }
-      if (!chunk.empty()) SetText(add("w:t"), chunk);
       i = j;
     }
   }

@@ -200,6 +200,22 @@ void Bury(pugi::xml_node& graveyard, pugi::xml_node node) {
   graveyard.append_move(node);
 }
 
+bool IsStoryRootName(const char* n) {
+  if (n[0] != 'w' || n[1] != ':') return false;
+  switch (n[2]) {
+    case 't':
+      return std::strcmp(n + 2, "txbxContent") == 0;
+    case 'b':
+      return std::strcmp(n + 2, "body") == 0;
+    case 'h':
+      return std::strcmp(n + 2, "hdr") == 0;
+    case 'f':
+      return std::strcmp(n + 2, "ftr") == 0;
+    default:
+      return false;
+  }
+}
+
 bool IsBlockContainer(pugi::xml_node node) {
   static const char* const kLocalNames[] = {
       "tbl",    "tr",       "tc",   "sdt",         "sdtContent", "customXml", "ins",
@@ -218,10 +234,10 @@ bool IsBlockContainer(pugi::xml_node node) {
 
 pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name) {
   for (pugi::xml_node up = node.parent(); up; up = up.parent()) {
-    if (Is(up, name)) return up;
-    if (Is(up, "w:txbxContent") || Is(up, "w:body") || Is(up, "w:hdr") || Is(up, "w:ftr")) {
-      break;
-    }
+    // Each ancestor's name is read once; only an element has one.
+    const char* n = up.name();
+    if (std::strcmp(n, name) == 0) return up;
+    if (IsStoryRootName(n)) break;
   }
   return {};
 }

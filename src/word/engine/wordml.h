@@ -45,6 +45,9 @@ void Bury(pugi::xml_node& graveyard, pugi::xml_node node);
 
 // Elements between the story and its paragraphs that a walk enters.
 bool IsBlockContainer(pugi::xml_node node);
+// True for the name of a story's root element: w:body, w:hdr, w:ftr, and
+// w:txbxContent, a text box's story.
+bool IsStoryRootName(const char* name);
 // The nearest ancestor named `name`, not looking past a text box or story.
 pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name);
 
