@@ -25,12 +25,12 @@ Lookup FindVariable(const VariableTable& table, std::u16string_view name) {
   int hi = n + 1;
   for (int step = (hi - lo) / 2; step > 0; step = (hi - lo) / 2) {
     const int i = lo + step;
-    const std::u16string& probe = table[i].Name;
-    if (probe == searched) {
+    const int order = table[i].Name.compare(searched);
+    if (order == 0) {
       result.entry = i;
       break;
     }
-    if (probe < searched) {
+    if (order < 0) {
       lo = i;
     } else {
       hi = i;

@@ -614,8 +614,8 @@ bool DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
 void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
   Check(range);
   Edited();
-  std::u16string text(raw);
-  while (!text.empty() && (text.back() == u'\a' || text.back() == u'\r')) text.pop_back();
+  std::u16string_view text = raw;
+  while (!text.empty() && (text.back() == u'\a' || text.back() == u'\r')) text.remove_suffix(1);
   if (range.kind == RangeKind::kSpan) {
     std::u16string clean = NormalizeInsertText(text);
     ReplaceSpan(range.node, range.start, range.end, clean);
@@ -623,16 +623,22 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
     Touch(range.part, range.node);
     return;
   }
-  // Paragraphs: one per carriage return.
+  // Paragraphs: one per carriage return. A single line that needs no
+  // normalizing, the common case, is written as it stands.
   std::vector<std::u16string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t cr = text.find(u'\r', start);
-    std::u16string line = text.substr(start, cr == std::u16string::npos ? cr : cr - start);
-    if (!line.empty() && line.front() == u'\n') line.erase(0, 1);
-    lines.push_back(NormalizeInsertText(line));
-    if (cr == std::u16string::npos) break;
-    start = cr + 1;
+  std::u16string_view first_line = text;
+  if (text.find(u'\r') != std::u16string_view::npos || !IsInsertableAsIs(text)) {
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t cr = text.find(u'\r', start);
+      std::u16string_view line =
+          text.substr(start, cr == std::u16string_view::npos ? cr : cr - start);
+      if (!line.empty() && line.front() == u'\n') line.remove_prefix(1);
+      lines.push_back(NormalizeInsertText(line));
+      if (cr == std::u16string_view::npos) break;
+      start = cr + 1;
+    }
+    first_line = lines[0];
   }
   pugi::xml_node first;
   pugi::xml_node container;
@@ -660,7 +666,7 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
     throw WordError("this range has no text to set");
   }
   ContentReplaced();
-  SetParagraphText(first, lines[0]);
+  SetParagraphText(first, first_line);
   pugi::xml_node last = first;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     pugi::xml_node p = last.parent().insert_copy_after(first, last);
