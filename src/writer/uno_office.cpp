@@ -1,11 +1,14 @@
 #include "writer/uno_office.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 #include <thread>
@@ -39,16 +42,17 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
   std::unique_ptr<UnoOffice> office(new UnoOffice);
   try {
     Reference<css::uno::XComponentContext> local = LocalContext();
-    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+    Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
+    Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(local);
     office->process_ = OfficeProcess::Start(options);
     if (!office->process_) return nullptr;
-    rtl::OUString url = rtl::OUString::createFromAscii("uno:pipe,name=") +
-                        rtl::OUString::createFromAscii(office->process_->PipeName().c_str()) +
-                        rtl::OUString::createFromAscii(";urp;StarOffice.ComponentContext");
+    const rtl::OUString pipe = rtl::OUString::createFromAscii("pipe,name=") +
+                               rtl::OUString::createFromAscii(office->process_->PipeName().c_str());
     auto deadline = std::chrono::steady_clock::now() + timeout;
+    Reference<css::connection::XConnection> connection;
     for (;;) {
       try {
-        office->context_.set(resolver->resolve(url), UNO_QUERY_THROW);
+        connection = connector->connect(pipe);
         break;
       } catch (const css::connection::NoConnectException&) {
         if (!office->process_->Running() || std::chrono::steady_clock::now() >= deadline) {
@@ -57,6 +61,14 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
+    // A bridge of its own, without a name, that no one else in the process can
+    // pick up; the office asks nothing of ORMI's side but through the objects
+    // ORMI passes to it, so no instance provider.
+    office->bridge_ = bridges->createBridge(rtl::OUString(), rtl::OUString::createFromAscii("urp"),
+                                            connection, nullptr);
+    office->context_.set(
+        office->bridge_->getInstance(rtl::OUString::createFromAscii("StarOffice.ComponentContext")),
+        UNO_QUERY_THROW);
     office->process_->RecordSockets();
     office->desktop_ = css::frame::Desktop::create(office->context_);
     office->dispatch_helper_ = css::frame::DispatchHelper::create(office->context_);
@@ -66,34 +78,43 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
   }
 }
 
-UnoOffice::~UnoOffice() {
-  // Release the remote references while the bridge may still be alive.
+UnoOffice::~UnoOffice() { Disconnect(); }
+
+void UnoOffice::Disconnect() {
+  // The remote references go while the bridge may still be alive.
   try {
     dispatch_helper_.clear();
     desktop_.clear();
     context_.clear();
   } catch (...) {
   }
+  // Disposing the bridge closes the connection (an office left running for the
+  // user keeps running) and returns once the bridge's threads have ended.
+  try {
+    Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
+    if (bridge.is()) bridge->dispose();
+  } catch (...) {
+  }
+  bridge_.clear();
 }
 
 bool UnoOffice::Terminate() {
   bool terminated = false;
-  OfficeWatchdog watchdog(Pid(), std::chrono::seconds(15));
-  try {
-    terminated = desktop_.is() && desktop_->terminate();
-  } catch (const css::lang::DisposedException&) {
-    // The bridge goes down while the office ends.
-    terminated = true;
-  } catch (...) {
-    terminated = false;
-  }
-  try {
-    dispatch_helper_.clear();
-    desktop_.clear();
-    context_.clear();
-  } catch (...) {
+  {
+    // The watchdog ends with the call: the office is reaped below, after which
+    // its process group id is no longer its own.
+    OfficeWatchdog watchdog(Pid(), std::chrono::seconds(15));
+    try {
+      terminated = desktop_.is() && desktop_->terminate();
+    } catch (const css::lang::DisposedException&) {
+      // The bridge goes down while the office ends.
+      terminated = true;
+    } catch (...) {
+      terminated = false;
+    }
   }
   if (process_ && !process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+  Disconnect();
   return terminated;
 }
 

@@ -1,11 +1,15 @@
 // The office of one run, reached through UNO: a private office process (see
-// office_process.h), the remote component context, the desktop and the
-// dispatch helper. UnoOffice owns the process; destroying it without
-// LeaveRunning() ends the office. Calls on the references throw UNO
-// exceptions; the back-end catches them at its step boundaries.
+// office_process.h), the bridge to it, the remote component context, the
+// desktop and the dispatch helper. UnoOffice owns the process and the bridge;
+// destroying it without LeaveRunning() ends the office. The bridge is disposed
+// before UnoOffice is gone, which joins its reader and writer threads and the
+// worker threads that ran the office's calls into ORMI: none of them is still
+// running while ORMI exits. Calls on the references throw UNO exceptions; the
+// back-end catches them at its step boundaries.
 #pragma once
 
 #include <chrono>
+#include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -37,8 +41,11 @@ class UnoOffice {
 
  private:
   UnoOffice() = default;
+  // Releases the remote references, then disposes the bridge.
+  void Disconnect();
 
   std::unique_ptr<OfficeProcess> process_;
+  css::uno::Reference<css::bridge::XBridge> bridge_;
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::uno::Reference<css::frame::XDesktop2> desktop_;
   css::uno::Reference<css::frame::XDispatchHelper> dispatch_helper_;
