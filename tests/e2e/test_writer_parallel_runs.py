@@ -10,13 +10,19 @@ import unittest
 
 from writer_e2e_support import BINARY, Job, Result, Template, Var
 
-PARALLEL = 8
+PARALLEL = 16
 
 
-def office_command_lines(folder):
-    """Command lines of the office processes whose profile lies under `folder`."""
-    out = subprocess.run(["pgrep", "-af", "soffice"], capture_output=True, text=True)
-    return [line for line in out.stdout.splitlines() if folder in line]
+def office_processes(folder):
+    """(pid, parent pid, command line) of the office processes whose profile
+    lies under `folder`."""
+    out = subprocess.run(["ps", "-eo", "pid=,ppid=,args="], capture_output=True, text=True)
+    processes = []
+    for line in out.stdout.splitlines():
+        pid, ppid, command_line = line.split(None, 2)
+        if "soffice" in command_line and folder in command_line:
+            processes.append((int(pid), int(ppid), command_line))
+    return processes
 
 
 def profile_of(command_line):
@@ -59,12 +65,15 @@ class WriterParallelRunsTest(unittest.TestCase):
         processes = [subprocess.Popen([BINARY, job.job_path, "#SWRITER"], env=env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
                      for job, _ in jobs]
-        # While they run, no two offices share a profile.
+        # While they run, no two offices share a profile. An office is a child
+        # of an ORMI; a child of an office still carries its command line
+        # between its fork and its exec.
+        ormi_pids = {p.pid for p in processes}
         profiles_seen = {}
         while any(p.poll() is None for p in processes):
-            for line in office_command_lines(self.tmpdir):
-                pid, profile = line.split()[0], profile_of(line)
-                if profile:
+            for pid, ppid, command_line in office_processes(self.tmpdir):
+                profile = profile_of(command_line)
+                if profile and ppid in ormi_pids:
                     profiles_seen.setdefault(profile, set()).add(pid)
             time.sleep(0.2)
         statuses = []
@@ -89,7 +98,7 @@ class WriterParallelRunsTest(unittest.TestCase):
                 self.assertEqual(result.header(), ["Ditta Cliente %d" % n])
                 self.assertEqual(sorted(os.listdir(os.path.dirname(job.file_out))),
                                  ["job.txt", "ormi.log", "out.odt"])
-        self.assertEqual(office_command_lines(self.tmpdir), [])
+        self.assertEqual(office_processes(self.tmpdir), [])
         self.assertEqual(os.listdir(self.tmpdir), [])
         with open(template, "rb") as f:
             self.assertEqual(f.read(), template_bytes)
@@ -112,7 +121,7 @@ class WriterParallelRunsTest(unittest.TestCase):
         self.assertEqual(completed.returncode, 1, log + completed.stderr.decode("utf-8", "replace"))
         self.assertIn("Errore - Write non apre il documento", log)
         self.assertEqual(sorted(os.listdir(folder)), ["job.txt", "ormi.log", "out.odt"])
-        self.assertEqual(office_command_lines(self.tmpdir), [])
+        self.assertEqual(office_processes(self.tmpdir), [])
         self.assertEqual(os.listdir(self.tmpdir), [])
 
 
