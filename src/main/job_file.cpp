@@ -1,5 +1,6 @@
 #include "main/job_file.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -75,66 +76,18 @@ void ParseLine(std::string bytes, Job& job) {
 }  // namespace
 
 void ConvertOemCharacters(std::string& line) {
-  for (char& ch : line) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    unsigned char replaced = c;
-    switch (c) {
-      case 39:
-        replaced = 146;
-        break;
-      case 129:
-        replaced = 252;
-        break;
-      case 130:
-        replaced = 233;
-        break;
-      case 132:
-        replaced = 228;
-        break;
-      case 133:
-        replaced = 224;
-        break;
-      case 137:
-        replaced = 235;
-        break;
-      case 138:
-        replaced = 232;
-        break;
-      case 139:
-        replaced = 239;
-        break;
-      case 141:
-        replaced = 236;
-        break;
-      case 142:
-        replaced = 196;
-        break;
-      case 148:
-        replaced = 246;
-        break;
-      case 149:
-        replaced = 242;
-        break;
-      case 151:
-        replaced = 249;
-        break;
-      case 153:
-        replaced = 214;
-        break;
-      case 154:
-        replaced = 220;
-        break;
-      case 211:
-        replaced = 203;
-        break;
-      case 216:
-        replaced = 207;
-        break;
-      default:
-        break;
-    }
-    ch = static_cast<char>(replaced);
-  }
+  // Byte -> byte, built once from the pairs of the conversion.
+  static const std::array<unsigned char, 256> kTable = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(c);
+    const unsigned char pairs[][2] = {{39, 146},  {129, 252}, {130, 233}, {132, 228}, {133, 224},
+                                      {137, 235}, {138, 232}, {139, 239}, {141, 236}, {142, 196},
+                                      {148, 246}, {149, 242}, {151, 249}, {153, 214}, {154, 220},
+                                      {211, 203}, {216, 207}};
+    for (const auto& pair : pairs) table[pair[0]] = pair[1];
+    return table;
+  }();
+  for (char& ch : line) ch = static_cast<char>(kTable[static_cast<unsigned char>(ch)]);
 }
 
 int ReadRowNumber(std::u16string_view field) {
