@@ -33,17 +33,6 @@ void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
   }
 }
 
-// True when "CNT" occurs in the upper-case form of `text`. ToUpper maps one
-// character at a time, so no upper-case copy is made.
-bool ContainsCntInUpperCase(std::u16string_view text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    if (ToUpper(text[i]) == u'C' && ToUpper(text[i + 1]) == u'N' && ToUpper(text[i + 2]) == u'T') {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Plain text in a dropped branch goes; in a table the whole table goes.
 void RemoveIfInFalseBlock(WordBackendState& state) {
   if (!state.job.blocks.InFalseBlock()) return;
@@ -56,6 +45,19 @@ void RemoveIfInFalseBlock(WordBackendState& state) {
 }
 
 }  // namespace
+
+bool ContainsCntInUpperCase(std::u16string_view text) {
+  // Only 'c' and 'C' upper-case to 'C' (and so for 'N' and 'T'): setting the
+  // 0x20 bit folds exactly those two onto the lower-case letter, so the
+  // upper-case copy of the text is not needed.
+  auto folds_to = [](char16_t c, char16_t lower) { return (c | 0x20) == lower; };
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (folds_to(text[i], u'c') && folds_to(text[i + 1], u'n') && folds_to(text[i + 2], u't')) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::u16string_view WithoutParagraphMark(std::u16string_view text) {
   if (text.ends_with(u"\r\a")) return text.substr(0, text.size() - 2);

@@ -15,6 +15,10 @@ void WalkWordDocument(WordBackendState& state);
 // Works on state.CurrentRange.
 void ProcessWordParagraph(WordBackendState& state);
 
+// True when "CNT" occurs in ToUpper(text): such a paragraph with a reference
+// goes to the table handler.
+bool ContainsCntInUpperCase(std::u16string_view text);
+
 // A paragraph's text without its final paragraph mark, or without the
 // end-of-cell mark "\r\a" of a cell's last paragraph.
 std::u16string_view WithoutParagraphMark(std::u16string_view text);
