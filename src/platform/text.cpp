@@ -51,14 +51,15 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 void AppendUtf16FromUtf8(std::u16string& out, std::string_view utf8) {
   const std::size_t n = utf8.size();
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-  // Plain ASCII, the common case, is widened in one pass.
-  std::size_t i = 0;
-  while (i < n && byte(i) < 0x80) ++i;
+  // Plain ASCII, the common case, is widened in one pass straight into place:
+  // no byte gives more than one UTF-16 unit, so `n` units are room enough.
   const std::size_t base = out.size();
+  out.resize(base + n);
+  char16_t* ascii = out.data() + base;
+  std::size_t i = 0;
+  for (; i < n && byte(i) < 0x80; ++i) ascii[i] = byte(i);
   out.resize(base + i);
-  for (std::size_t k = 0; k < i; ++k) out[base + k] = byte(k);
   if (i == n) return;
-  out.reserve(base + n);
   while (i < n) {
     unsigned char b = byte(i);
     char32_t cp = 0xFFFD;

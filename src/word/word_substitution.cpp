@@ -74,8 +74,16 @@ void SubstituteWordReferences(WordBackendState& state) {
   // the previous pass's replacement, which nothing has changed since.
   std::u16string text = state.CurrentRange->Text();
   const std::size_t length_limit = text.size() + kMaxParagraphGrowth;
-  const int budget = ReferenceBudget(text);
-  for (int handled = 0; handled < budget; ++handled) {
+  // The pass bound, ReferenceBudget of the paragraph as it was written, is
+  // never below kMaxReferencesPerParagraph: it is counted only for a
+  // paragraph that gets that far, from the text kept after the first pass.
+  std::u16string original;
+  int budget = 0;
+  for (int handled = 0;; ++handled) {
+    if (handled >= kMaxReferencesPerParagraph) {
+      if (budget == 0) budget = ReferenceBudget(original);
+      if (handled >= budget) return;
+    }
     if (text.size() > length_limit) return;
     const std::optional<ReferenceSpan> reference = NextReference(text, from);
     if (!reference) return;
@@ -98,6 +106,7 @@ void SubstituteWordReferences(WordBackendState& state) {
     if (!replaced) return;
     std::u16string after = state.CurrentRange->Text();
     if (after == text) return;
+    if (handled == 0) original = std::move(text);
     text = std::move(after);
   }
 }
