@@ -108,10 +108,6 @@ std::string RandomSuffix() {
   return text;
 }
 
-// The profile as a file URL: the folder comes from mkdtemp, so it holds only
-// characters that need no escaping.
-std::string ProfileUrl(const std::string& profile_dir) { return "file://" + profile_dir; }
-
 bool WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
@@ -220,7 +216,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   std::string profile_dir = office->temp_dir_ + "/profile";
   if (!SeedProfile(profile_dir, options.program_dir)) return nullptr;
 
-  std::vector<std::string> args = CommandLine(options, ProfileUrl(profile_dir), office->pipe_name_);
+  std::vector<std::string> args = CommandLine(options, office->ProfileUrl(), office->pipe_name_);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -236,6 +232,8 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   envp.push_back(nullptr);
 
   InstallExitHooks();
+  // The clock the kernel stamps files with.
+  clock_gettime(CLOCK_REALTIME_COARSE, &office->start_time_);
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) return nullptr;
@@ -281,15 +279,25 @@ OfficeProcess::~OfficeProcess() {
   }
 }
 
+// The profile as a file URL: the run's folder comes from mkdtemp, so it holds
+// only characters that need no escaping.
+std::string OfficeProcess::ProfileUrl() const { return "file://" + temp_dir_ + "/profile"; }
+
 bool OfficeProcess::Running() {
   if (reaped_ || pid_ <= 0) return false;
   int status = 0;
   pid_t result = waitpid(pid_, &status, WNOHANG);
   if (result == pid_ || (result < 0 && errno == ECHILD)) {
     reaped_ = true;
+    // A process reaped by someone else counts as not ended cleanly.
+    exit_status_ = result == pid_ ? status : -1;
     return false;
   }
   return true;
+}
+
+bool OfficeProcess::ExitedCleanly() const {
+  return reaped_ && exit_status_ >= 0 && WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 0;
 }
 
 bool OfficeProcess::WaitForExit(std::chrono::milliseconds timeout) {
@@ -309,9 +317,11 @@ void OfficeProcess::Kill() {
   kill(-pid_, SIGKILL);
   if (!reaped_) {
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    pid_t result;
+    while ((result = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
     reaped_ = true;
+    exit_status_ = result == pid_ ? status : -1;
   }
   for (const std::string& path : sockets_) unlink(path.c_str());
   sockets_.clear();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -38,8 +39,15 @@ class OfficeProcess {
   // The name of the pipe the office accepts UNO connections on.
   const std::string& PipeName() const { return pipe_name_; }
   pid_t Pid() const { return pid_; }
+  // The profile folder as the office names it, a file URL.
+  std::string ProfileUrl() const;
+  // When the office was started, by the clock that stamps files.
+  const timespec& StartTime() const { return start_time_; }
   // False once the office process has ended.
   bool Running();
+  // True once the office has ended by itself with success; false while it
+  // runs, and after it died of a signal or was ended by force.
+  bool ExitedCleanly() const;
   // Waits for the office to end by itself; false when it is still running
   // after `timeout`.
   bool WaitForExit(std::chrono::milliseconds timeout);
@@ -65,7 +73,9 @@ class OfficeProcess {
   void PublishSockets() const;
 
   pid_t pid_ = -1;
+  timespec start_time_{};
   bool reaped_ = false;
+  int exit_status_ = 0;
   bool left_running_ = false;
   std::string temp_dir_;
   std::string pipe_name_;

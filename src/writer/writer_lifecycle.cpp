@@ -4,6 +4,7 @@
 #include <chrono>
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "platform/file_system.h"
 #include "platform/text.h"
 #include "writer/uno_print.h"
 #include "writer/uno_url.h"
@@ -20,6 +21,20 @@ constexpr char16_t kCannotOpen[] = u"Errore - Write non apre il documento";
 
 bool LeftOpenForUser(const WriterSession& session) {
   return session.job.settings.WordOpen && session.visible;
+}
+
+// Ends the office, and when it did not end by itself (it was killed, or had
+// to be ended by force) removes the lock and temporary files it left beside
+// the output. True when the office agreed to terminate.
+bool EndOffice(WriterSession& session) {
+  bool terminated = session.office->Terminate();
+  const OfficeProcess* process = session.office->Process();
+  if (process != nullptr && !process->ExitedCleanly()) {
+    RemoveEndedOfficeLeftovers(NativePath(session.job.settings.FileOut), process->ProfileUrl(),
+                               process->Pid(), process->StartTime());
+  }
+  session.office.reset();
+  return terminated;
 }
 
 }  // namespace
@@ -83,9 +98,7 @@ void CloseWriterDocument(WriterSession& session) {
     session.current_element.Release();
     session.view_cursor = UnoViewCursor();
     session.document.Release();
-    bool terminated = session.office->Terminate();
-    session.office.reset();
-    if (!terminated) return job.Fail(u"Errore - Chiusura di Write");
+    if (!EndOffice(session)) return job.Fail(u"Errore - Chiusura di Write");
   } else {
     if (job.settings.WordSave) {
       try {
@@ -114,8 +127,7 @@ void EndOfficeAfterFailure(WriterSession& session) {
   } catch (...) {
   }
   session.document.Release();
-  session.office->Terminate();
-  session.office.reset();
+  EndOffice(session);
 }
 
 }  // namespace ormi

@@ -1,5 +1,7 @@
 #include "writer/writer_output_copy.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,18 +45,88 @@ std::string HostName() {
   return name;
 }
 
-}  // namespace
-
-void RemoveStaleOfficeLock(const std::string& document) {
+// The folder part of `document` with its slash ("" for a bare name) and the
+// name.
+std::pair<std::string, std::string> SplitPath(const std::string& document) {
   const std::size_t slash = document.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : document.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? document : document.substr(slash + 1);
-  const std::string lock = folder + ".~lock." + name + "#";
-  std::ifstream in(lock, std::ios::binary);
-  if (!in) return;
+  if (slash == std::string::npos) return {"", document};
+  return {document.substr(0, slash + 1), document.substr(slash + 1)};
+}
+
+std::string LockPath(const std::string& document) {
+  const auto [folder, name] = SplitPath(document);
+  return folder + ".~lock." + name + "#";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
-  const std::vector<std::string> fields = LockFields(content.str());
+  return content.str();
+}
+
+// True when "lu<rest>.tmp" names a temporary file that only the office
+// `office` can have made: <rest> is its process id and a token of 1 to 6
+// letters or digits, and no running process has an id made of the office's
+// followed by the token's leading digits.
+bool OfficeTemporaryName(const std::string& name, pid_t office) {
+  const std::string prefix = "lu" + std::to_string(office);
+  const std::string suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  const std::string token =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (token.size() > 6) return false;
+  for (char c : token) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  // Process ids stay below 2^22 on Linux.
+  long other = office;
+  for (std::size_t i = 0; i + 1 < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+    other = other * 10 + (token[i] - '0');
+    if (other > (1L << 22)) break;
+    if (ProcessAlive(static_cast<pid_t>(other))) return false;
+  }
+  return true;
+}
+
+bool NotBefore(const timespec& time, const timespec& start) {
+  return time.tv_sec > start.tv_sec || (time.tv_sec == start.tv_sec && time.tv_nsec >= start.tv_nsec);
+}
+
+}  // namespace
+
+void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
+                                pid_t office, const timespec& started) {
+  const std::string lock = LockPath(document);
+  const std::vector<std::string> fields = LockFields(ReadFile(lock));
+  if (fields.size() >= 5 && fields[2] == HostName() && fields[4] == profile_url) {
+    unlink(lock.c_str());
+  }
+  if (office <= 0) return;
+  const std::string folder = SplitPath(document).first;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string path = folder + entry->d_name;
+    struct stat status {};
+    if (!OfficeTemporaryName(entry->d_name, office) || lstat(path.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
+        !NotBefore(status.st_mtim, started)) {
+      continue;
+    }
+    leftovers.push_back(path);
+  }
+  closedir(dir);
+  for (const std::string& path : leftovers) unlink(path.c_str());
+}
+
+void RemoveStaleOfficeLock(const std::string& document) {
+  const std::string lock = LockPath(document);
+  const std::vector<std::string> fields = LockFields(ReadFile(lock));
   if (fields.size() < 5 || fields[2] != HostName()) return;
   const std::string marker = "/ormi-writer-";
   const std::size_t at = fields[4].find(marker);

@@ -2,6 +2,9 @@
 // the file names trimmed and checked, and the template copied to the output.
 #pragma once
 
+#include <sys/types.h>
+#include <time.h>
+
 #include <memory>
 #include <string>
 
@@ -20,6 +23,16 @@ bool CopyTemplateToOutput(Job& job);
 // would make every later run open the output read-only and fail to save it.
 // Locks of anyone else, or of a run still going, stay.
 void RemoveStaleOfficeLock(const std::string& document);
+
+// Removes what the office of this run left beside `document` when it ended
+// without closing the document (it was killed, or ended by force): its lock
+// file, which names the office's profile `profile_url`, and the temporary
+// files it saves through, "lu<office's process id><1 to 6 letters or
+// digits>.tmp", made since the office started at `started` by ORMI's user.
+// A temporary file whose name could be that of a process still running (the
+// office's id followed by some of the digits after it) stays.
+void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
+                                pid_t office, const timespec& started);
 
 // The Writer back-end where no office can be had (a build without LibreOffice,
 // or the Writer module missing): the file checks and the copy are made as

@@ -1,6 +1,8 @@
 #include "writer/writer_output_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,57 @@ TEST(RemoveStaleOfficeLockTest, OnlyLocksOfEndedOrmiRunsGo) {
     RemoveStaleOfficeLock(document);
     EXPECT_EQ(!std::filesystem::exists(lock), c.removed);
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RemoveEndedOfficeLeftoversTest, OnlyWhatTheEndedOfficeLeftGoes) {
+  char dir[] = "/tmp/ormi-leftovers-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = std::string(dir) + "/";
+  const std::string document = folder + "uscita.odt";
+  const std::string profile = "file:///tmp/ormi-writer-41-abcdef/profile";
+  timespec started{};
+  clock_gettime(CLOCK_REALTIME, &started);
+  started.tv_sec -= 100;
+  // The office's id is this process's without its last digit, so that a
+  // temporary name can also be read as this running process's.
+  ASSERT_GE(getpid(), 10);
+  const std::string office = std::to_string(getpid() / 10);
+  struct Case {
+    const char* what;
+    std::string name;
+    bool made_before_start;
+    bool removed;
+  } cases[] = {
+      {"the office's temporary file", "lu" + office + "k3x.tmp", false, true},
+      {"one whose token ends in digits", "lu" + office + "z09.tmp", false, true},
+      {"one made before the office started", "lu" + office + "q1.tmp", true, false},
+      {"one a running process may have made", "lu" + std::to_string(getpid()) + "ab.tmp", false,
+       false},
+      {"a token too long", "lu" + office + "abcdefg.tmp", false, false},
+      {"a token that is none", "lu" + office + "A_b.tmp", false, false},
+      {"another extension", "lu" + office + "ab.odt", false, false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder + c.name) << "";
+    if (c.made_before_start) {
+      timespec times[2] = {started, started};
+      times[0].tv_sec -= 100;
+      times[1].tv_sec -= 100;
+      utimensat(AT_FDCWD, (folder + c.name).c_str(), times, 0);
+    }
+  }
+  const std::string lock = folder + ".~lock.uscita.odt#";
+  std::ofstream(lock) << ",root," + HostName() + ",22.12.2026 07:40,file:///tmp/other/profile;";
+  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), started);
+  EXPECT_TRUE(std::filesystem::exists(lock)) << "the lock of another office";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(!std::filesystem::exists(folder + c.name), c.removed);
+  }
+  std::ofstream(lock) << ",root," + HostName() + ",22.12.2026 07:40," + profile + ";";
+  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), started);
+  EXPECT_FALSE(std::filesystem::exists(lock)) << "the office's own lock";
   std::filesystem::remove_all(dir);
 }
 

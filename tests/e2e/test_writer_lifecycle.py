@@ -3,6 +3,7 @@ checks, the private office that each run starts and ends, file names that URLs
 must escape, a document locked by another user, and no office left behind."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -128,6 +129,33 @@ class WriterLifecycleTest(unittest.TestCase):
             self.assertEqual(Result(out).body_paragraphs()[0], f"Gentile Cliente {i},")
         self.assert_nothing_left()
 
+    def test_killed_office_leaves_nothing_beside_the_output(self):
+        # The office is killed while it has the output open: what it left
+        # beside it (its lock, a temporary file of a save) goes with the run.
+        out_folder = os.path.join(self.folder, "uscita")
+        os.mkdir(out_folder)
+        template = Template().paragraphs(*["Gentile &CLIENTE&, riga %d" % i for i in range(300)])
+        job = Job(out_folder, template.save(os.path.join(self.folder, "lungo.odt")),
+                  os.path.join(out_folder, "out.odt"), [Var("CLIENTE", "x")])
+        with open(job.job_path, "wb") as f:
+            f.write(job.text().encode("cp1252"))
+        env = dict(os.environ, **self.env)
+        env.pop("DISPLAY", None)
+        process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env,
+                                   stderr=subprocess.PIPE)
+        lock = os.path.join(out_folder, ".~lock.out.odt#")
+        while process.poll() is None and not os.path.exists(lock):
+            subprocess.run(["sleep", "0.002"])
+        for line in office_processes_under(self.folder):
+            os.kill(int(line.split()[0]), signal.SIGKILL)
+        _, stderr = process.communicate(timeout=120)
+        with open(job.log_path, "rb") as f:
+            log = f.read().decode("cp1252")
+        self.assertEqual(process.returncode, 1, log + stderr.decode("utf-8", "replace"))
+        self.assertIn("Errore - ", log)
+        self.assertEqual(sorted(os.listdir(out_folder)), ["job.txt", "ormi.log", "out.odt"])
+        self.assert_nothing_left()
+
     def test_killed_run_leaves_no_office(self):
         out = os.path.join(self.folder, "out.odt")
         job = Job(self.folder, self.template(), out, [Var("CLIENTE", "x")])
@@ -144,7 +172,7 @@ class WriterLifecycleTest(unittest.TestCase):
                     if office_processes_under(self.folder):
                         break
                     subprocess.run(["sleep", "0.025"])
-                process.send_signal(getattr(__import__("signal"), signal_name))
+                process.send_signal(getattr(signal, signal_name))
                 process.wait(timeout=60)
                 for _ in range(200):
                     if not office_processes_under(self.folder):
