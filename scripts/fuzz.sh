@@ -23,8 +23,12 @@ for target in "${targets[@]}"; do
   seeds="fuzz/corpus/${target%_fuzz}"
   dict=()
   [ -f "fuzz/${target%_fuzz}.dict" ] && dict=(-dict="fuzz/${target%_fuzz}.dict")
+  # A whole Word walk may insert a document into itself up to the insertion
+  # limit: 0.7 s in a release build, up to 20 s under the sanitizers.
+  timeout=10
+  [ "$target" = word_walk_fuzz ] && timeout=40
   echo "== $target: ${seconds}s"
-  if ! "$build_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
+  if ! "$build_dir/$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="$work/" -print_final_stats=0 "$work/corpus" "$seeds" \
       >"$work/log.txt" 2>&1; then
     echo "$target failed; see $work/log.txt"
