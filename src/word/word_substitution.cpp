@@ -1,6 +1,7 @@
 #include "word/word_substitution.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/text.h"
 #include "template/lookup.h"
@@ -14,6 +15,12 @@ constexpr std::array<std::u16string_view, 4> kMissingValueMarkers = {
     u"<FEHLENDE-NUMMER ", u"<FEHLENDER-TEXT ", u"<NUMERO-MANCANTE ", u"<TESTO-MANCANTE "};
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Equal texts, compared as memory: the generic comparison of char16_t strings
+// goes one code unit at a time.
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
 
 }  // namespace
 
@@ -105,7 +112,7 @@ void SubstituteWordReferences(WordBackendState& state) {
     // replacement changed nothing, the rest of the paragraph stays as it is.
     if (!replaced) return;
     std::u16string after = state.CurrentRange->Text();
-    if (after == text) return;
+    if (SameText(after, text)) return;
     if (handled == 0) original = std::move(text);
     text = std::move(after);
   }

@@ -106,7 +106,7 @@ void AutomaticColour::Walk(pugi::xml_node parent, Context context) {
           Apply(Child(c, "w:rPr"), context, [c] { return RunProperties(c); });
           continue;
         }
-        if (std::strcmp(local, "rPr") == 0) continue;
+        if (SameName(local, "rPr")) continue;
         break;
       case 'p':
         if (local[1] == 0) {
@@ -116,22 +116,21 @@ void AutomaticColour::Walk(pugi::xml_node parent, Context context) {
           Walk(c, inner);
           continue;
         }
-        if (std::strcmp(local, "pPr") == 0) continue;
+        if (SameName(local, "pPr")) continue;
         break;
       case 't':
-        if (std::strcmp(local, "tbl") == 0) {
+        if (SameName(local, "tbl")) {
           Context inner = context;
           inner.table = TableColour(c);
           Walk(c, inner);
           continue;
         }
-        if (std::strcmp(local, "tblPr") == 0 || std::strcmp(local, "trPr") == 0 ||
-            std::strcmp(local, "tcPr") == 0) {
+        if (SameName(local, "tblPr") || SameName(local, "trPr") || SameName(local, "tcPr")) {
           continue;
         }
         break;
       case 's':
-        if (std::strcmp(local, "sectPr") == 0) continue;
+        if (SameName(local, "sectPr")) continue;
         break;
       case 'b':  // bookmarks, in their thousands, hold nothing
         if (std::strncmp(local, "bookmark", 8) == 0) continue;
@@ -171,9 +170,9 @@ void AutomaticColour::Apply(pugi::xml_node props, const Context& context, Make m
   for (pugi::xml_node k = props.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     if (n[0] != 'w' || n[1] != ':') continue;
-    if (n[2] == 'c' && std::strcmp(n + 2, "color") == 0) {
+    if (n[2] == 'c' && SameName(n + 2, "color")) {
       color = k;
-    } else if (n[2] == 'r' && std::strcmp(n + 2, "rStyle") == 0) {
+    } else if (n[2] == 'r' && SameName(n + 2, "rStyle")) {
       style = k;
     }
   }

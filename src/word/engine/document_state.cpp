@@ -228,10 +228,10 @@ void DocumentState::Touch(Part* part, pugi::xml_node node) {
     const char* n = up.name();
     if (!box) {
       if (IsStoryRootName(n)) {
-        if (std::strcmp(n, "w:txbxContent") != 0) break;
+        if (!SameName(n, "w:txbxContent")) break;
         box = up;
       }
-    } else if (std::strcmp(n, "mc:Choice") == 0) {
+    } else if (SameName(n, "mc:Choice")) {
       if (std::find(edited_text_boxes.begin(), edited_text_boxes.end(), box) ==
           edited_text_boxes.end()) {
         edited_text_boxes.push_back(box);
@@ -573,14 +573,14 @@ bool DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
       node.remove_attribute("w14:paraId");
       node.remove_attribute("w14:textId");
       const char* name = node.name();
-      if (std::strcmp(name, "wp:docPr") == 0) {
+      if (SameName(name, "wp:docPr")) {
         node.attribute("id").set_value(doc->NextId());
         renumbered = true;
         return true;
       }
       pugi::xml_attribute id = node.attribute("w:id");
       if (!id || std::strncmp(name, "w:", 2) != 0) return true;
-      if (std::strcmp(name, "w:bookmarkStart") == 0 || std::strcmp(name, "w:bookmarkEnd") == 0) {
+      if (SameName(name, "w:bookmarkStart") || SameName(name, "w:bookmarkEnd")) {
         std::string old = id.value();
         auto it = std::find_if(bookmarks->begin(), bookmarks->end(),
                                [&](const auto& b) { return b.first == old; });
@@ -594,7 +594,7 @@ bool DocumentState::RenumberCopiedIds(pugi::xml_node copy) {
         id.set_value(fresh);
         renumbered = true;
       } else if (std::strstr(name, "comment") == nullptr &&
-                 std::strstr(name, "Reference") == nullptr && std::strcmp(name, "w:sdtPr") != 0) {
+                 std::strstr(name, "Reference") == nullptr && !SameName(name, "w:sdtPr")) {
         id.set_value(doc->NextId());
         renumbered = true;
       }
@@ -743,7 +743,7 @@ void DocumentState::SetRunProperty(RangeState& range, const char* name, const ch
     }
     pugi::xml_node prop = PropertyChild(rpr, name);
     SetVal(prop, value);
-    if (std::strcmp(name, "w:b") == 0) SetVal(PropertyChild(rpr, "w:bCs"), value);
+    if (SameName(name, "w:b")) SetVal(PropertyChild(rpr, "w:bCs"), value);
   }
   if (!runs.empty()) Touch(range.part, runs.front());
 }

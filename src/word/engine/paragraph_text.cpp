@@ -53,38 +53,38 @@ struct Reader {
       // Dispatched on the first letter: a run is read many times per walk.
       switch (n[0]) {
         case 't':
-          if (std::strcmp(n, "t") == 0) {
+          if (SameName(n, "t")) {
             Text(c, run);
-          } else if (std::strcmp(n, "tab") == 0) {
+          } else if (SameName(n, "tab")) {
             Add(c, run, u"\t", false);
           }
           break;
         case 'p':
-          if (std::strcmp(n, "ptab") == 0) Add(c, run, u"\t", false);
+          if (SameName(n, "ptab")) Add(c, run, u"\t", false);
           break;
         case 'b':
-          if (std::strcmp(n, "br") == 0) {
+          if (SameName(n, "br")) {
             std::string_view type = c.attribute("w:type").value();
             Add(c, run, type == "page" ? u"\f" : type == "column" ? u"\x0E" : u"\v", false);
           }
           break;
         case 'c':
-          if (std::strcmp(n, "cr") == 0) Add(c, run, u"\v", false);
+          if (SameName(n, "cr")) Add(c, run, u"\v", false);
           break;
         case 'n':
-          if (std::strcmp(n, "noBreakHyphen") == 0) Add(c, run, u"\x1E", false);
+          if (SameName(n, "noBreakHyphen")) Add(c, run, u"\x1E", false);
           break;
         case 's':
-          if (std::strcmp(n, "softHyphen") == 0) {
+          if (SameName(n, "softHyphen")) {
             Add(c, run, u"\x1F", false);
-          } else if (std::strcmp(n, "sym") == 0) {
+          } else if (SameName(n, "sym")) {
             char16_t ch =
                 static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
             if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
           }
           break;
         case 'f':
-          if (std::strcmp(n, "fldChar") == 0) FieldChar(c);
+          if (SameName(n, "fldChar")) FieldChar(c);
           break;
         default:
           break;
@@ -114,21 +114,21 @@ struct Reader {
   static bool IsTextContainer(const char* n) {
     switch (n[0]) {
       case 'i':
-        return std::strcmp(n, "ins") == 0;
+        return SameName(n, "ins");
       case 'm':
-        return std::strcmp(n, "moveTo") == 0;
+        return SameName(n, "moveTo");
       case 'h':
-        return std::strcmp(n, "hyperlink") == 0;
+        return SameName(n, "hyperlink");
       case 's':
-        return std::strcmp(n, "smartTag") == 0 || std::strcmp(n, "sdtContent") == 0;
+        return SameName(n, "smartTag") || SameName(n, "sdtContent");
       case 'c':
-        return std::strcmp(n, "customXml") == 0;
+        return SameName(n, "customXml");
       case 'f':
-        return std::strcmp(n, "fldSimple") == 0;
+        return SameName(n, "fldSimple");
       case 'd':
-        return std::strcmp(n, "dir") == 0;
+        return SameName(n, "dir");
       case 'b':
-        return std::strcmp(n, "bdo") == 0;
+        return SameName(n, "bdo");
       default:
         return false;
     }
@@ -144,7 +144,7 @@ struct Reader {
         Run(c);
       } else if (IsTextContainer(n)) {
         Content(c);
-      } else if (std::strcmp(n, "sdt") == 0) {
+      } else if (SameName(n, "sdt")) {
         if (pugi::xml_node content = Child(c, "w:sdtContent")) Content(content);
       }
     }
@@ -209,7 +209,7 @@ bool IsRunContainer(pugi::xml_node c) {
   const char* n = c.name();
   if (n[0] != 'w' || n[1] != ':') return false;
   for (const char* local : kLocalNames) {
-    if (n[2] == local[0] && std::strcmp(n + 2, local) == 0) return c.type() == pugi::node_element;
+    if (SameName(n + 2, local)) return c.type() == pugi::node_element;
   }
   return false;
 }
@@ -347,7 +347,11 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
     } else {
       std::size_t lo = start - a.start;
       std::size_t hi = std::min(end, a.start + a.length) - a.start;
-      bool plain = text.find_first_of(u"\t\v\n\r\f") == std::u16string_view::npos;
+      // No tab or break to write as an element of its own (one loop: the
+      // generic find_first_of tries every character against the whole set).
+      const bool plain = std::none_of(text.begin(), text.end(), [](char16_t c) {
+        return c == u'\t' || c == u'\v' || c == u'\n' || c == u'\r' || c == u'\f';
+      });
       if (a.is_text && plain) {
         // The common case: the new text goes into the found text's own w:t.
         std::u16string s;

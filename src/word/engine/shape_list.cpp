@@ -20,17 +20,17 @@ class ShapeWalker {
       if (n[0] == 'w' && n[1] == ':') {
         const char* local = n + 2;
         if (HoldsNoShape(local)) continue;
-        if (std::strcmp(local, "pict") == 0) {
+        if (SameName(local, "pict")) {
           Vml(c);
           continue;
         }
       } else if (n[0] == 'w' && n[1] == 'p' && n[2] == ':') {
-        const bool anchor = std::strcmp(n + 3, "anchor") == 0;
-        if (anchor || std::strcmp(n + 3, "inline") == 0) {
+        const bool anchor = SameName(n + 3, "anchor");
+        if (anchor || SameName(n + 3, "inline")) {
           Drawing(c, anchor);
           continue;
         }
-      } else if (std::strcmp(n, "mc:Fallback") == 0) {
+      } else if (SameName(n, "mc:Fallback")) {
         continue;  // the VML copy of the DrawingML shape just listed
       }
       Walk(c);
@@ -44,17 +44,17 @@ class ShapeWalker {
   static bool HoldsNoShape(const char* local) {
     switch (local[0]) {
       case 't':
-        return std::strcmp(local, "t") == 0 || std::strcmp(local, "tcPr") == 0 ||
-               std::strcmp(local, "trPr") == 0 || std::strcmp(local, "tblPr") == 0 ||
-               std::strcmp(local, "tblGrid") == 0 || std::strcmp(local, "txbxContent") == 0;
+        return SameName(local, "t") || SameName(local, "tcPr") || SameName(local, "trPr") ||
+               SameName(local, "tblPr") || SameName(local, "tblGrid") ||
+               SameName(local, "txbxContent");
       case 'r':
-        return std::strcmp(local, "rPr") == 0;
+        return SameName(local, "rPr");
       case 'p':
-        return std::strcmp(local, "pPr") == 0 || std::strcmp(local, "proofErr") == 0;
+        return SameName(local, "pPr") || SameName(local, "proofErr");
       case 's':
-        return std::strcmp(local, "sectPr") == 0;
+        return SameName(local, "sectPr");
       case 'i':
-        return std::strcmp(local, "instrText") == 0;
+        return SameName(local, "instrText");
       case 'b':
         return std::strncmp(local, "bookmark", 8) == 0;
       default:

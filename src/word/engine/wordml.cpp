@@ -204,13 +204,13 @@ bool IsStoryRootName(const char* n) {
   if (n[0] != 'w' || n[1] != ':') return false;
   switch (n[2]) {
     case 't':
-      return std::strcmp(n + 2, "txbxContent") == 0;
+      return SameName(n + 2, "txbxContent");
     case 'b':
-      return std::strcmp(n + 2, "body") == 0;
+      return SameName(n + 2, "body");
     case 'h':
-      return std::strcmp(n + 2, "hdr") == 0;
+      return SameName(n + 2, "hdr");
     case 'f':
-      return std::strcmp(n + 2, "ftr") == 0;
+      return SameName(n + 2, "ftr");
     default:
       return false;
   }
@@ -222,10 +222,8 @@ bool IsBlockContainer(pugi::xml_node node) {
       "moveTo", "smartTag", "body", "txbxContent", "hdr",        "ftr"};
   const char* n = node.name();
   if (n[0] != 'w' || n[1] != ':') return false;
-  // The first letter rejects most names (paragraph and run properties, the
-  // table grid) before any string compare.
   for (const char* local : kLocalNames) {
-    if (n[2] == local[0] && std::strcmp(n + 2, local) == 0) {
+    if (SameName(n + 2, local)) {
       return node.type() == pugi::node_element;
     }
   }
@@ -236,7 +234,7 @@ pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name) {
   for (pugi::xml_node up = node.parent(); up; up = up.parent()) {
     // Each ancestor's name is read once; only an element has one.
     const char* n = up.name();
-    if (std::strcmp(n, name) == 0) return up;
+    if (SameName(n, name)) return up;
     if (IsStoryRootName(n)) break;
   }
   return {};

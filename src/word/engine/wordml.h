@@ -11,17 +11,19 @@
 
 namespace ormi::word::engine {
 
-// True for an element named `name`. Almost every name opens with the same
-// prefix ("w:"), so the first three characters are compared here and reject
-// nearly every node before strcmp is called; the type test comes last, as it
-// is a call into the library.
-inline bool Is(pugi::xml_node node, const char* name) {
-  const char* n = node.name();
-  for (int i = 0; i < 3; ++i) {
-    if (n[i] != name[i]) return false;
-    if (n[i] == '\0') return node.type() == pugi::node_element;
+// True for equal element names, compared here rather than by a call to
+// strcmp: names are short and mostly differ right after their common prefix.
+inline bool SameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b) {
+    if (*a == '\0') return true;
   }
-  return std::strcmp(n + 3, name + 3) == 0 && node.type() == pugi::node_element;
+  return false;
+}
+
+// True for an element named `name`; the type test comes last, as it is a call
+// into the library.
+inline bool Is(pugi::xml_node node, const char* name) {
+  return SameName(node.name(), name) && node.type() == pugi::node_element;
 }
 // The first element child named `name`.
 pugi::xml_node Child(pugi::xml_node node, const char* name);
