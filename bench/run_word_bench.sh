@@ -7,7 +7,8 @@
 #   bench/run_word_bench.sh [RUNS] [SIZES...]
 #
 # BUILD names the build folder (default build/ beside bench/); WORK the folder
-# for the generated files (default a temporary one). Needs /usr/bin/time.
+# for the generated files (default a temporary one). Times come from
+# measure.py (wall clock to the microsecond, peak resident memory).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +27,7 @@ done
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 # One timed run: "seconds kilobytes".
-measure() { /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1; cat "$work/time.txt"; }
+measure() { python3 "$here/measure.py" "$@"; }
 
 printf "%-10s %10s %10s %7s %11s %11s %7s\n" paragraphs "ormi s" "base s" ratio "ormi MB" "base MB" ratio
 declare -A seconds
@@ -46,7 +47,7 @@ for size in "${sizes[@]}"; do
   bm=$(cut -d' ' -f2 "$work/base.txt" | median)
   seconds[$size]=$ot
   awk -v s="$size" -v ot="$ot" -v bt="$bt" -v om="$om" -v bm="$bm" 'BEGIN {
-    printf "%-10s %10.3f %10.3f %7.2f %11.1f %11.1f %7.2f\n", s, ot, bt, (bt > 0 ? ot / bt : 0),
+    printf "%-10s %10.4f %10.4f %7.2f %11.1f %11.1f %7.2f\n", s, ot, bt, (bt > 0 ? ot / bt : 0),
            om / 1024, bm / 1024, (bm > 0 ? om / bm : 0) }'
 done
 if [ -n "${seconds[10000]:-}" ] && [ -n "${seconds[100000]:-}" ]; then

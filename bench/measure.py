@@ -1,0 +1,24 @@
+#!/usr/bin/env python3
+"""Runs a command once and prints "seconds kilobytes": its wall time, to the
+microsecond, and its peak resident memory (the largest of the process and
+the children it waited for). Output of the command is discarded."""
+import os
+import subprocess
+import sys
+import time
+
+
+def main() -> int:
+    if len(sys.argv) < 2:
+        print("usage: measure.py COMMAND [ARGS...]", file=sys.stderr)
+        return 2
+    start = time.perf_counter()
+    child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(child.pid, 0)
+    seconds = time.perf_counter() - start
+    print(f"{seconds:.6f} {usage.ru_maxrss}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
