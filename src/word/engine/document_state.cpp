@@ -37,23 +37,6 @@ void CollectChildren(pugi::xml_node parent, const char* name, std::vector<pugi::
   }
 }
 
-// The n-th (from 1) element that CollectChildren would list; null when there
-// are fewer.
-pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int& n) {
-  for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
-    pugi::xml_node found;
-    if (Is(c, name)) {
-      if (--n == 0) return c;
-    } else if (Is(c, "w:sdt")) {
-      found = NthChild(Child(c, "w:sdtContent"), name, n);
-    } else if (Is(c, "w:customXml") || Is(c, "w:sdtContent")) {
-      found = NthChild(c, name, n);
-    }
-    if (found) return found;
-  }
-  return {};
-}
-
 std::vector<pugi::xml_node> RowsOf(pugi::xml_node table) {
   std::vector<pugi::xml_node> rows;
   CollectChildren(table, "w:tr", rows);
@@ -653,10 +636,16 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
     if (!container) throw WordError("this story has no text");
     if (Is(container, "w:body")) throw WordError("the main text cannot be replaced");
     std::vector<pugi::xml_node> doomed;
-    for (pugi::xml_node c = FirstElement(container); c; c = NextElement(c)) {
-      if (Is(c, "w:p") && !first) {
-        first = c;
-      } else if (Is(c, "w:p") || Is(c, "w:tbl") || Is(c, "w:sdt") || Is(c, "w:customXml")) {
+    for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const char* n = c.name();  // read once: a cell holds mostly its properties and a paragraph
+      if (SameName(n, "w:p")) {
+        if (first) {
+          doomed.push_back(c);
+        } else {
+          first = c;
+        }
+      } else if (SameName(n, "w:tbl") || SameName(n, "w:sdt") || SameName(n, "w:customXml")) {
         doomed.push_back(c);
       }
     }
@@ -822,13 +811,22 @@ const std::vector<pugi::xml_node>& DocumentState::RowsOfTable(pugi::xml_node tab
   return rows_of_table;
 }
 
+const std::vector<pugi::xml_node>& DocumentState::CellsOfRow(pugi::xml_node row) {
+  if (cells_generation != structure_generation || cells_row != row) {
+    cells_of_row.clear();
+    CollectChildren(row, "w:tc", cells_of_row);
+    cells_row = row;
+    cells_generation = structure_generation;
+  }
+  return cells_of_row;
+}
+
 pugi::xml_node DocumentState::CellAt(pugi::xml_node table, int row, int column) {
   const std::vector<pugi::xml_node>& rows = RowsOfTable(table);
   if (row < 1 || row > static_cast<int>(rows.size())) throw WordError("no such table row");
-  int n = column;
-  pugi::xml_node cell = column < 1 ? pugi::xml_node() : NthChild(rows[row - 1], "w:tc", n);
-  if (!cell) throw WordError("no such table cell");
-  return cell;
+  const std::vector<pugi::xml_node>& cells = CellsOfRow(rows[row - 1]);
+  if (column < 1 || column > static_cast<int>(cells.size())) throw WordError("no such table cell");
+  return cells[column - 1];
 }
 
 pugi::xml_node DocumentState::LastRow(pugi::xml_node table) {

@@ -119,6 +119,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
   // The rows of `table`, kept while no change can have added or removed one.
   const std::vector<pugi::xml_node>& RowsOfTable(pugi::xml_node table);
+  // The cells of `row`, kept in the same way: a row is filled cell by cell.
+  const std::vector<pugi::xml_node>& CellsOfRow(pugi::xml_node row);
   // Every change that can add or remove table rows or cells, or remove any
   // node from its story, calls this.
   void Restructured() {
@@ -159,6 +161,9 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node rows_table;
   std::vector<pugi::xml_node> rows_of_table;
   long rows_generation = -1;
+  pugi::xml_node cells_row;
+  std::vector<pugi::xml_node> cells_of_row;
+  long cells_generation = -1;
   long edits = 0;  // bumped by Edited()
   // The story that WholeStoryColorAuto coloured last, and `edits` after it.
   pugi::xml_node coloured_story;

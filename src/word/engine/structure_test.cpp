@@ -211,5 +211,47 @@ TEST(StructureTest, SetTextOnAParagraphKeepsItsFormatting) {
   EXPECT_EQ(p.GetRange().Text(), u"new\r");
 }
 
+// Cells are counted as Word counts them, through content controls and custom
+// XML, in any order of asking, and again after rows are added.
+TEST(StructureTest, CellsFoundByRowAndColumn) {
+  const std::string body =
+      "<w:tbl><w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>"
+      "<w:tc><w:p><w:r><w:t>a1</w:t></w:r></w:p></w:tc>"
+      "<w:sdt><w:sdtPr/><w:sdtContent><w:tc><w:p><w:r><w:t>a2</w:t></w:r></w:p></w:tc>"
+      "</w:sdtContent></w:sdt>"
+      "<w:customXml w:element=\"x\"><w:tc><w:p><w:r><w:t>a3</w:t></w:r></w:p></w:tc>"
+      "</w:customXml></w:tr>" +
+      Row("b1", "b2") + "</w:tbl>" + P("after");
+  TempDir dir;
+  Application app;
+  Document doc = app.Open(U(dir.Write("t.docx", MakeDocx(body))));
+  Range first = doc.Paragraphs().Next()->GetRange();
+  Table table = first.Tables(1);
+  struct Case {
+    int row, column;
+    std::u16string text;  // empty: no such cell
+  } cases[] = {{1, 3, u"a3\r\a"}, {1, 1, u"a1\r\a"}, {2, 2, u"b2\r\a"}, {1, 2, u"a2\r\a"},
+               {2, 1, u"b1\r\a"}, {2, 3, u""},        {1, 4, u""},        {1, 0, u""},
+               {3, 1, u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    if (c.text.empty()) {
+      EXPECT_THROW(table.GetCell(c.row, c.column), WordError);
+    } else {
+      EXPECT_EQ(table.GetCell(c.row, c.column).GetRange().Text(), c.text);
+    }
+  }
+  // Filling the cells of a row one after another, then adding rows below it.
+  for (int column = 1; column <= 3; ++column) {
+    table.GetCell(1, column).GetRange().SetText(u"x" + std::u16string(1, u'0' + column));
+  }
+  first.Rows(1).Select();
+  app.GetSelection().InsertRows(1);
+  EXPECT_EQ(table.GetCell(1, 3).GetRange().Text(), u"x3\r\a");
+  EXPECT_EQ(table.GetCell(2, 3).GetRange().Text(), u"\r\a");
+  EXPECT_EQ(table.GetCell(3, 2).GetRange().Text(), u"b2\r\a");
+  EXPECT_THROW(table.GetCell(3, 3), WordError);
+}
+
 }  // namespace
 }  // namespace ormi::word
