@@ -174,6 +174,25 @@ void SetText(pugi::xml_node t, std::u16string_view text) {
   if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
 }
 
+// A new w:t for `text`, which holds only characters XML can carry, before
+// `before` (null: at the end of the run). A fresh element has no text or
+// xml:space to look for: both are added directly.
+void AddTextElement(pugi::xml_node run, pugi::xml_node before, std::u16string_view text) {
+  pugi::xml_node t = before ? run.insert_child_before("w:t", before) : run.append_child("w:t");
+  t.append_attribute("xml:space").set_value("preserve");
+  pugi::xml_node data = t.append_child(pugi::node_pcdata);
+  // Short ASCII text, the common case, is narrowed on the stack.
+  char ascii[64];
+  if (text.size() < sizeof ascii &&
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    std::copy(text.begin(), text.end(), ascii);
+    ascii[text.size()] = '\0';
+    data.set_value(ascii);
+  } else {
+    data.set_value(Utf8FromUtf16(text).c_str());
+  }
+}
+
 // A run to hold new text in a paragraph without text: formatted like the
 // paragraph mark.
 pugi::xml_node NewRun(pugi::xml_node paragraph) {
@@ -214,14 +233,23 @@ bool IsRunContainer(pugi::xml_node c) {
   return false;
 }
 
+// An element of a paragraph that SetParagraphText keeps: its properties and
+// bookmarks.
+bool IsKeptInParagraph(pugi::xml_node c) {
+  const char* n = c.name();
+  return SameName(n, "w:pPr") || SameName(n, "w:bookmarkStart") || SameName(n, "w:bookmarkEnd");
+}
+
 // The first run of AllRuns(paragraph) with no deletion around it.
 pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph) {
   struct Finder {
     static pugi::xml_node Find(pugi::xml_node parent, bool deleted) {
       for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (Is(c, "w:r")) {
-          if (!deleted) return c;
-        } else if (IsRunContainer(c)) {
+        // The paragraph properties, most often met first, hold no run.
+        const char* n = c.name();
+        if (SameName(n, "w:r")) {
+          if (!deleted && c.type() == pugi::node_element) return c;
+        } else if (!SameName(n, "w:pPr") && IsRunContainer(c)) {
           if (pugi::xml_node run = Find(c, deleted || Is(c, "w:del"))) return run;
         }
       }
@@ -231,10 +259,13 @@ pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph) {
   return Finder::Find(paragraph, static_cast<bool>(EnclosingInStory(paragraph, "w:del")));
 }
 
-// True when `run` holds nothing but `rpr` (which may be null).
-bool HoldsOnly(pugi::xml_node run, pugi::xml_node rpr) {
-  pugi::xml_node first = run.first_child();
-  return rpr ? first == rpr && !rpr.next_sibling() : !first;
+// True when SetParagraphText removes every sibling after `node`: each is an
+// element, neither the paragraph properties nor a bookmark.
+bool NothingStaysAfter(pugi::xml_node node) {
+  for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element || IsKeptInParagraph(c)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -280,13 +311,13 @@ void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16strin
       const bool clean = std::all_of(piece.begin(), piece.end(),
                                      [](char16_t ch) { return ch >= 0x20 || ch == 0x09; });
       if (clean) {
-        SetText(add("w:t"), piece);
+        AddTextElement(run, before, piece);
       } else {
         std::u16string chunk;
         for (char16_t ch : piece) {
           if (ch >= 0x20 || ch == 0x09) chunk.push_back(ch);
         }
-        if (!chunk.empty()) SetText(add("w:t"), chunk);
+        if (!chunk.empty()) AddTextElement(run, before, chunk);
       }
       i = j;
     }
@@ -462,14 +493,21 @@ void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text) {
   pugi::xml_node model = FirstUndeletedRun(paragraph);
   pugi::xml_node rpr = model ? Child(model, "w:rPr") : pugi::xml_node();
   pugi::xml_node mark = rpr ? pugi::xml_node() : Child(Child(paragraph, "w:pPr"), "w:rPr");
-  // The model may already be the run that would be made, where it would go:
-  // the paragraph's last child, without attributes, holding only its
-  // properties (or nothing, when the mark has none to give). An emptied cell
-  // that is filled again.
-  const bool reuse = model && model.parent() == paragraph && !model.next_sibling() &&
-                     !model.first_attribute() && HoldsOnly(model, rpr) && (rpr || !mark);
+  // The model may become the run that would be made, where it would go, by
+  // losing everything but its properties: a child of the paragraph without
+  // attributes, after which nothing stays, formatted by its own properties (or
+  // by none, when the mark has none to give). Its properties and name then
+  // stay those read from the package, which copies of the paragraph share.
+  const bool reuse = model && model.parent() == paragraph && !model.first_attribute() &&
+                     (rpr || !mark) && NothingStaysAfter(model);
   pugi::xml_node run = model;
-  if (!reuse) {
+  if (reuse) {
+    for (pugi::xml_node c = run.first_child(); c;) {
+      pugi::xml_node next = c.next_sibling();
+      if (c != rpr) run.remove_child(c);
+      c = next;
+    }
+  } else {
     run = paragraph.append_child("w:r");
     if (rpr) {
       run.append_copy(rpr);
@@ -484,8 +522,7 @@ void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text) {
   // Everything but the properties, bookmarks and the new run goes.
   for (pugi::xml_node c = paragraph.first_child(); c;) {
     pugi::xml_node next = c.next_sibling();
-    if (c != run && c.type() == pugi::node_element && !Is(c, "w:pPr") &&
-        !Is(c, "w:bookmarkStart") && !Is(c, "w:bookmarkEnd")) {
+    if (c != run && c.type() == pugi::node_element && !IsKeptInParagraph(c)) {
       paragraph.remove_child(c);
     }
     c = next;
