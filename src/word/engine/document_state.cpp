@@ -200,12 +200,12 @@ long DocumentState::NextId() {
   return next_id++;
 }
 
-void DocumentState::Touch(Part* part, pugi::xml_node node) {
-  Edited();
-  part->dirty = true;
-  // A DrawingML text box that holds the change (its mc:Choice has a VML
-  // copy to bring up to date when saving). The walk up stops at the story's
-  // root, above which there is no text box.
+DocumentState::StoryPlace DocumentState::PlaceOf(pugi::xml_node node) {
+  // The walk up stops at the story's root, above which there is neither a
+  // deletion nor a text box, unless that root is a text box's: then the
+  // mc:Choice above tells whether it has a VML copy to bring up to date when
+  // saving.
+  StoryPlace place;
   pugi::xml_node box;
   for (pugi::xml_node up = node; up; up = up.parent()) {
     const char* n = up.name();
@@ -213,14 +213,35 @@ void DocumentState::Touch(Part* part, pugi::xml_node node) {
       if (IsStoryRootName(n)) {
         if (!SameName(n, "w:txbxContent")) break;
         box = up;
+      } else if (SameName(n, "w:del") && up != node) {
+        place.deleted = true;
       }
     } else if (SameName(n, "mc:Choice")) {
-      if (std::find(edited_text_boxes.begin(), edited_text_boxes.end(), box) ==
-          edited_text_boxes.end()) {
-        edited_text_boxes.push_back(box);
-      }
+      place.box = box;
       break;
     }
+  }
+  return place;
+}
+
+const DocumentState::StoryPlace& DocumentState::PlaceOfCell(pugi::xml_node cell) {
+  // A cell is neither a deletion nor a story's root: its place is that of
+  // anything in its row, found by the same walk from the row up.
+  pugi::xml_node row = cell.parent();
+  if (placed_generation != structure_generation || placed_row != row) {
+    row_place = PlaceOf(cell);
+    placed_row = row;
+    placed_generation = structure_generation;
+  }
+  return row_place;
+}
+
+void DocumentState::Touch(Part* part, const StoryPlace& place) {
+  Edited();
+  part->dirty = true;
+  if (place.box && std::find(edited_text_boxes.begin(), edited_text_boxes.end(), place.box) ==
+                       edited_text_boxes.end()) {
+    edited_text_boxes.push_back(place.box);
   }
 }
 
@@ -655,16 +676,19 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
     throw WordError("this range has no text to set");
   }
   ContentReplaced();
-  SetParagraphText(first, first_line);
+  // The paragraphs written share their place in the story, a cell's paragraph
+  // that of its cell.
+  const StoryPlace place = range.kind == RangeKind::kCell ? PlaceOfCell(container) : PlaceOf(first);
+  SetParagraphText(first, first_line, place.deleted);
   pugi::xml_node last = first;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     pugi::xml_node p = last.parent().insert_copy_after(first, last);
     if (pugi::xml_node sect = Child(Child(p, "w:pPr"), "w:sectPr"))
       sect.parent().remove_child(sect);
-    SetParagraphText(p, lines[i]);
+    SetParagraphText(p, lines[i], place.deleted);
     last = p;
   }
-  Touch(range.part, first);
+  Touch(range.part, place);
 }
 
 bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,

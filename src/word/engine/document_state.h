@@ -64,7 +64,20 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // Throws WordError when the document is closed or the handle's content gone.
   void Check(const RangeState& state) const;
   void CheckOpen() const;
-  void Touch(Part* part, pugi::xml_node node);
+  // Where a node lies in its story, found in one walk up from it: below a
+  // tracked deletion (short of the story's root) or not, and the DrawingML
+  // text box that holds it if its mc:Choice has a VML copy (null otherwise).
+  struct StoryPlace {
+    bool deleted = false;
+    pugi::xml_node box;
+  };
+  static StoryPlace PlaceOf(pugi::xml_node node);
+  void Touch(Part* part, pugi::xml_node node) { Touch(part, PlaceOf(node)); }
+  // The same, for a change whose place is known.
+  void Touch(Part* part, const StoryPlace& place);
+  // PlaceOf(cell), kept for the cell's row while the structure stays: the
+  // cells of a row, filled one after another, share their place.
+  const StoryPlace& PlaceOfCell(pugi::xml_node cell);
 
   // Cursors.
   std::shared_ptr<RangeState> NewCursor(const RangeState& range);
@@ -164,6 +177,9 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node cells_row;
   std::vector<pugi::xml_node> cells_of_row;
   long cells_generation = -1;
+  pugi::xml_node placed_row;  // the parent of the cell PlaceOfCell found last
+  StoryPlace row_place;
+  long placed_generation = -1;
   long edits = 0;  // bumped by Edited()
   // The story that WholeStoryColorAuto coloured last, and `edits` after it.
   pugi::xml_node coloured_story;

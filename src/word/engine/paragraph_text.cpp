@@ -240,8 +240,10 @@ bool IsKeptInParagraph(pugi::xml_node c) {
   return SameName(n, "w:pPr") || SameName(n, "w:bookmarkStart") || SameName(n, "w:bookmarkEnd");
 }
 
-// The first run of AllRuns(paragraph) with no deletion around it.
-pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph) {
+// The first run of AllRuns(paragraph) with no deletion around it, for a
+// paragraph below a deletion or not.
+pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph, bool deleted) {
+  if (deleted) return {};
   struct Finder {
     static pugi::xml_node Find(pugi::xml_node parent, bool deleted) {
       for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
@@ -256,7 +258,7 @@ pugi::xml_node FirstUndeletedRun(pugi::xml_node paragraph) {
       return {};
     }
   };
-  return Finder::Find(paragraph, static_cast<bool>(EnclosingInStory(paragraph, "w:del")));
+  return Finder::Find(paragraph, false);
 }
 
 // True when SetParagraphText removes every sibling after `node`: each is an
@@ -488,9 +490,13 @@ std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph) {
 }
 
 void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text) {
+  SetParagraphText(paragraph, text, static_cast<bool>(EnclosingInStory(paragraph, "w:del")));
+}
+
+void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text, bool deleted) {
   // The new run is formatted like the first run that is not deleted, or else
   // like the paragraph mark.
-  pugi::xml_node model = FirstUndeletedRun(paragraph);
+  pugi::xml_node model = FirstUndeletedRun(paragraph, deleted);
   pugi::xml_node rpr = model ? Child(model, "w:rPr") : pugi::xml_node();
   pugi::xml_node mark = rpr ? pugi::xml_node() : Child(Child(paragraph, "w:pPr"), "w:rPr");
   // The model may become the run that would be made, where it would go, by

@@ -52,6 +52,9 @@ std::vector<pugi::xml_node> AllRuns(pugi::xml_node paragraph);
 // Replaces the paragraph's content by `text` in one run formatted like its
 // first run; the paragraph properties and bookmarks stay.
 void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text);
+// The same, told whether the paragraph lies below a tracked deletion in its
+// story (every run of it then counts as deleted).
+void SetParagraphText(pugi::xml_node paragraph, std::u16string_view text, bool deleted);
 
 // Appends w:t / w:tab / w:br elements for `text` to `run`, before `before`.
 void InsertTextElements(pugi::xml_node run, pugi::xml_node before, std::u16string_view text);

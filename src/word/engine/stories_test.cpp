@@ -70,6 +70,43 @@ TEST(StoriesTest, TextBoxesDrawingMLWithFallbackAndLegacyVml) {
   EXPECT_EQ(xml.find("NAME"), std::string::npos);
 }
 
+// A table's cells filled in the main text and then in a text box: the text
+// box's copy for older readers gets the new text, the main text's table no
+// copy of anything.
+TEST(StoriesTest, CellsOfATableInATextBoxReachItsFallback) {
+  const std::string table =
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc>"
+      "<w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  const std::string box = "<w:txbxContent>" + table + "<w:p/></w:txbxContent>";
+  const std::string body =
+      table + "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor>"
+      "<wp:docPr id=\"1\" name=\"b\"/><a:graphic><a:graphicData><wps:wsp><wps:txbx>" +
+      box +
+      "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+      "<mc:Fallback><w:pict><v:shape style=\"position:absolute\"><v:textbox>" +
+      box + "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>";
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    Table main = doc.Paragraphs().Next()->GetRange().Tables(1);
+    main.GetCell(1, 1).GetRange().SetText(u"main1");
+    main.GetCell(1, 2).GetRange().SetText(u"main2");
+    ASSERT_EQ(doc.ShapeCount(), 1);
+    Table boxed = doc.Shapes(1).TextFrameTextRange().Paragraphs().Next()->GetRange().Tables(1);
+    boxed.GetCell(1, 2).GetRange().SetText(u"boxed");
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
+  const std::size_t fallback = xml.find("<mc:Fallback>");
+  ASSERT_NE(fallback, std::string::npos) << xml;
+  EXPECT_LT(xml.find("boxed"), fallback) << xml;
+  EXPECT_NE(xml.find("boxed", fallback), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("main1", fallback), std::string::npos) << xml;
+  EXPECT_EQ(xml.find(">b<"), std::string::npos) << xml;
+}
+
 TEST(StoriesTest, PrimaryHeadersAndFootersPerSection) {
   auto hdr = [](const char* tag, const std::string& text) {
     return std::string("<?xml version=\"1.0\"?><w:") + tag + " " + engine::testing::kNamespaces +
