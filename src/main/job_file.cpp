@@ -1,5 +1,6 @@
 #include "main/job_file.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,7 +11,11 @@
 namespace ormi {
 namespace {
 
-constexpr std::size_t kMinimumLineLength = 22;
+// The fixed columns of a line: the name before kRowColumn, four row-number
+// characters, the type letter, then the value.
+constexpr std::size_t kRowColumn = 16;
+constexpr std::size_t kTypeColumn = 20;
+constexpr std::size_t kValueColumn = 21;
 
 // Applies one keyword line; false when `name` is no keyword.
 bool ApplyKeyword(const std::u16string& name, const std::u16string& value, JobSettings& s) {
@@ -45,15 +50,52 @@ bool ApplyKeyword(const std::u16string& name, const std::u16string& value, JobSe
   return true;
 }
 
-void ParseLine(std::string bytes, Job& job) {
-  ConvertOemCharacters(bytes);
-  std::u16string line = Utf16FromCp1252(bytes);
-  if (line.size() < kMinimumLineLength) line.append(kMinimumLineLength, u' ');
+// The UTF-16 character of each job-file byte: the DOS letters converted as
+// ConvertOemCharacters does, then read as Windows-1252. Built from those two
+// functions, so it cannot drift from them.
+const std::array<char16_t, 256>& JobFileCharacters() {
+  static const std::array<char16_t, 256> kTable = [] {
+    std::string bytes(256, '\0');
+    for (int c = 0; c < 256; ++c) bytes[c] = static_cast<char>(c);
+    ConvertOemCharacters(bytes);
+    const std::u16string text = Utf16FromCp1252(bytes);
+    std::array<char16_t, 256> table{};
+    std::copy(text.begin(), text.end(), table.begin());
+    return table;
+  }();
+  return kTable;
+}
 
-  std::u16string name = ToUpper(Trim(std::u16string_view(line).substr(0, 16)));
-  const std::u16string_view row_field = std::u16string_view(line).substr(16, 4);
-  const char16_t type = ToUpper(line[20]);
-  std::u16string value = Trim(std::u16string_view(line).substr(21));
+// The bytes of a field with the blanks at both ends removed. Only the blank
+// byte reads as U+0020, so this is the trimming of the converted text.
+std::string_view TrimBlanks(std::string_view bytes) {
+  const std::size_t begin = bytes.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return bytes.substr(begin, bytes.find_last_not_of(' ') + 1 - begin);
+}
+
+// The fields are cut from the bytes and only what is kept is converted. A
+// line shorter than the fixed columns reads as if padded with blanks.
+void ParseLine(std::string_view bytes, Job& job) {
+  const std::array<char16_t, 256>& characters = JobFileCharacters();
+  auto character = [&](std::size_t i) {
+    return i < bytes.size() ? characters[static_cast<unsigned char>(bytes[i])] : u' ';
+  };
+  const std::string_view name_bytes = TrimBlanks(bytes.substr(0, kRowColumn));
+  std::u16string name(name_bytes.size(), u' ');
+  for (std::size_t i = 0; i < name_bytes.size(); ++i) {
+    name[i] = ToUpper(characters[static_cast<unsigned char>(name_bytes[i])]);
+  }
+  char16_t row_chars[kTypeColumn - kRowColumn];
+  for (std::size_t i = kRowColumn; i < kTypeColumn; ++i) row_chars[i - kRowColumn] = character(i);
+  const std::u16string_view row_field(row_chars, kTypeColumn - kRowColumn);
+  const char16_t type = ToUpper(character(kTypeColumn));
+  const std::string_view value_bytes =
+      TrimBlanks(bytes.substr(std::min(bytes.size(), kValueColumn)));
+  std::u16string value(value_bytes.size(), u' ');
+  for (std::size_t i = 0; i < value_bytes.size(); ++i) {
+    value[i] = characters[static_cast<unsigned char>(value_bytes[i])];
+  }
 
   if (row_field == u"ZZZZ") {
     job.table_names.Add(name);
@@ -150,15 +192,23 @@ int ReadRowNumber(std::u16string_view field) {
 }
 
 void ParseJobFile(std::string_view bytes, Job& job) {
+  // Nearly every line is a variable: room for one a line spares the table
+  // its regrowth.
+  int lines = 1;
+  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
+       cr = bytes.find('\r', cr + 1)) {
+    ++lines;
+  }
+  job.variables.Reserve(job.variables.Count() + lines);
   std::size_t start = 0;
   const std::size_t n = bytes.size();
   while (start < n) {
     std::size_t cr = bytes.find('\r', start);
     if (cr == std::string_view::npos) {
-      ParseLine(std::string(bytes.substr(start)), job);
+      ParseLine(bytes.substr(start), job);
       break;
     }
-    ParseLine(std::string(bytes.substr(start, cr - start)), job);
+    ParseLine(bytes.substr(start, cr - start), job);
     start = cr + 1;
     if (start < n && bytes[start] == '\n') ++start;
   }

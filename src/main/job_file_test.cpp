@@ -48,6 +48,9 @@ TEST(JobFileTest, FieldsOfVariableLines) {
       {Line("CITTA", "", "C", "Citt\x85 \x8a \x81"), u"CITTA", 0, u'C',
        u"Citt\u00e0 \u00e8 \u00fc"},
       {Line("CITTA", "", "C", "\xe8"), u"CITTA", 0, u'C', u"\u00e8"},
+      // Only the blank is trimmed: a no-break space at either end stays.
+      {Line("\xa0nome", "", "C", "\xa0 valore \xa0"), u"\u00a0NOME", 0, u'C',
+       u"\u00a0 valore \u00a0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

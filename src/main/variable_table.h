@@ -25,6 +25,8 @@ class VariableTable {
   const Variable& operator[](int i) const { return entries_[i]; }
 
   void Add(Variable v) { entries_.push_back(std::move(v)); }
+  // Room for `count` entries in all, so that adding them moves none.
+  void Reserve(int count) { entries_.reserve(static_cast<std::size_t>(count) + 1); }
   // Shell sort with halving gaps by name (code units) and then row number.
   // Its order of equal keys is part of the behaviour: lookups of a name given
   // more than once meet the entries in the order this sort leaves them.

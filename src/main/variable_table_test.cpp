@@ -33,6 +33,19 @@ TEST(VariableTableTest, SortsByNameThenRow) {
         {u"A", 0, u'C', u""},
         {u"Z", 0, u'C', u""}},
        u"A:0: AB:0: Z:0: \u00c8:0: "},
+      // Names longer than a few code units, told apart past their common start;
+      // a NUL code unit still sorts after the end of a name.
+      {{{u"ABCDE", 0, u'C', u""},
+        {std::u16string(u"ABCD\0", 5), 0, u'C', u""},
+        {u"ABCD", 0, u'C', u""},
+        {u"ABCD\uffff", 0, u'C', u""},
+        {u"ABCC\uffffZ", 0, u'C', u""}},
+       u"ABCC\uffffZ:0: ABCD:0: " + std::u16string(u"ABCD\0", 5) + u":0: ABCDE:0: ABCD\uffff:0: "},
+      {{{u"R", 3, u'C', u""},
+        {u"R", -5, u'C', u""},
+        {u"R", 32767, u'C', u""},
+        {u"R", -32768, u'C', u""}},
+       u"R:-32768: R:-5: R:3: R:32767: "},
       // Equal keys: the shell sort's own order, which lookups depend on.
       {{{u"X", 1, u'C', u"a"},
         {u"X", 1, u'C', u"b"},
@@ -61,6 +74,34 @@ TEST(VariableTableTest, LargeTableSortsCompletely) {
     const Variable& a = table[i];
     const Variable& b = table[i + 1];
     ASSERT_TRUE(a.Name < b.Name || (a.Name == b.Name && a.Row <= b.Row)) << i;
+  }
+}
+
+// The order of equal keys is the one the shell sort with halving gaps gives,
+// on tables where many entries share a name and a row.
+TEST(VariableTableTest, EqualKeysKeepTheShellSortOrder) {
+  for (int size : {2, 3, 17, 250, 3000}) {
+    std::vector<Variable> entries(1);
+    unsigned seed = 7u + static_cast<unsigned>(size);
+    for (int i = 0; i < size; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      entries.push_back({u"N" + Utf16FromUtf8(std::to_string(seed % 7)),
+                         static_cast<int>(seed >> 28), u'C', Utf16FromUtf8(std::to_string(i))});
+    }
+    VariableTable table;
+    for (int i = 1; i <= size; ++i) table.Add(entries[i]);
+    table.Sort();
+    for (int gap = size / 2; gap > 0; gap /= 2) {
+      for (int i = gap; i <= size - 1; ++i) {
+        for (int j = i - gap + 1; j >= 1; j -= gap) {
+          const Variable& a = entries[j];
+          const Variable& b = entries[j + gap];
+          if (a.Name < b.Name || (a.Name == b.Name && a.Row <= b.Row)) break;
+          std::swap(entries[j], entries[j + gap]);
+        }
+      }
+    }
+    for (int i = 1; i <= size; ++i) ASSERT_EQ(table[i].Value, entries[i].Value) << size << " " << i;
   }
 }
 
