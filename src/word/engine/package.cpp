@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "word/word_model.h"
 
@@ -50,29 +51,60 @@ bool NestedDeeperThan(const pugi::xml_document& doc, std::size_t limit) {
   return walker.deeper;
 }
 
-}  // namespace
+// Text in a buffer of pugixml's own allocator, which a document parses in
+// place and frees with itself.
+struct PugiFree {
+  void operator()(char* text) const { pugi::get_memory_deallocation_function()(text); }
+};
+using XmlText = std::unique_ptr<char, PugiFree>;
 
-void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
-              std::string* prolog_gap) {
-  pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions);
+XmlText AllocateXmlText(std::size_t size) {
+  void* text = pugi::get_memory_allocation_function()(size == 0 ? 1 : size);
+  if (text == nullptr) throw std::bad_alloc();
+  return XmlText(static_cast<char*>(text));
+}
+
+// The blanks after the declaration: Word writes a line break there.
+std::string PrologGap(std::string_view text) {
+  std::string gap;
+  std::size_t decl_end = text.substr(0, 512).find("?>");
+  if (text.substr(0, 5) == "<?xml" && decl_end != std::string_view::npos) {
+    std::size_t i = decl_end + 2;
+    while (i < text.size() &&
+           (text[i] == '\r' || text[i] == '\n' || text[i] == ' ' || text[i] == '\t')) {
+      gap.push_back(text[i]);
+      ++i;
+    }
+  }
+  return gap;
+}
+
+void CheckParsed(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
+                 const std::string& name) {
   if (!result || !doc.document_element()) {
     throw WordError("malformed XML in " + name + ": " + result.description());
   }
   // The engine walks parts recursively; no real document comes near this.
   if (NestedDeeperThan(doc, kMaxXmlDepth)) throw WordError("XML nested too deeply in " + name);
-  if (prolog_gap != nullptr) {
-    prolog_gap->clear();
-    // Keep the line break Word writes after the declaration.
-    std::size_t decl_end = text.substr(0, 512).find("?>");
-    if (text.substr(0, 5) == "<?xml" && decl_end != std::string_view::npos) {
-      std::size_t i = decl_end + 2;
-      while (i < text.size() &&
-             (text[i] == '\r' || text[i] == '\n' || text[i] == ' ' || text[i] == '\t')) {
-        prolog_gap->push_back(text[i]);
-        ++i;
-      }
-    }
-  }
+}
+
+// Parses the `size` bytes of `text` in place; the document takes the buffer.
+void ParseXmlText(pugi::xml_document& doc, XmlText text, std::size_t size, const std::string& name,
+                  std::string* prolog_gap) {
+  // Read before the parse, which writes into the text.
+  std::string gap = prolog_gap != nullptr ? PrologGap({text.get(), size}) : std::string();
+  pugi::xml_parse_result result = doc.load_buffer_inplace_own(text.release(), size, kParseOptions);
+  CheckParsed(doc, result, name);
+  if (prolog_gap != nullptr) *prolog_gap = std::move(gap);
+}
+
+}  // namespace
+
+void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
+              std::string* prolog_gap) {
+  pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions);
+  CheckParsed(doc, result, name);
+  if (prolog_gap != nullptr) *prolog_gap = PrologGap(text);
 }
 
 namespace {
@@ -130,9 +162,17 @@ std::string Package::Bytes(Part& part) {
 
 pugi::xml_document& Package::Xml(Part& part) {
   if (!part.xml) {
-    std::string text = part.entry != nullptr ? zip_->Read(*part.entry) : part.bytes;
     auto doc = std::make_unique<pugi::xml_document>();
-    ParseXml(*doc, text, part.name, &part.prolog_gap);
+    if (part.entry != nullptr) {
+      // Inflated straight into the buffer the document keeps: the text is
+      // neither copied nor held twice.
+      const std::size_t size = static_cast<std::size_t>(part.entry->size);
+      XmlText text = AllocateXmlText(size);
+      zip_->ReadInto(*part.entry, text.get());
+      ParseXmlText(*doc, std::move(text), size, part.name, &part.prolog_gap);
+    } else {
+      ParseXml(*doc, part.bytes, part.name, &part.prolog_gap);
+    }
     part.xml = std::move(doc);
   }
   return *part.xml;

@@ -80,9 +80,11 @@ TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
   engine::ZipWriter own;
   own.Add("word/document.xml", text, 1700000000);
   const std::size_t own_size = own.Finish().size();
-  for (const std::string& content : {text, std::string(), std::string(engine::kDeflateBlockSize, 'x')}) {
+  for (const std::string& content :
+       {text, std::string(), std::string(engine::kDeflateBlockSize, 'x')}) {
     std::optional<std::string> first;
-    for (auto [piece, threads] : {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
+    for (auto [piece, threads] :
+         {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
       SCOPED_TRACE(testing::Message() << content.size() << " bytes, pieces " << piece << ", "
                                       << threads << " threads");
       engine::ZipWriter writer;
@@ -156,6 +158,9 @@ TEST(PackageTest, UnreadablePackagesThrow) {
                                             {"_rels/.rels", RootRels()},
                                             {"word/document.xml", DocumentXml("<w:p/>")}})},
       {"nested too deeply", MakeDocx(Nested(engine::kMaxXmlDepth))},
+      {"empty main part", ZipParts({{"[Content_Types].xml", ContentTypes()},
+                                    {"_rels/.rels", RootRels()},
+                                    {"word/document.xml", ""}})},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -165,6 +170,33 @@ TEST(PackageTest, UnreadablePackagesThrow) {
   }
   Application app;
   EXPECT_THROW(app.Open(U(dir.Path("missing.docx"))), WordError);
+}
+
+// Parts are parsed in the buffer they are inflated into; one in another
+// encoding is converted first, and reads and saves as its UTF-8 form.
+TEST(PackageTest, PartsInEveryEncodingReadAndSaveAlike) {
+  const std::string utf8 = DocumentXml("<w:p><w:r><w:t>&amp;X&amp; \xc3\xa8</w:t></w:r></w:p>");
+  std::string utf16 = "\xff\xfe";
+  for (char16_t c : Utf16FromUtf8(utf8)) {
+    utf16.push_back(static_cast<char>(c & 0xff));
+    utf16.push_back(static_cast<char>(c >> 8));
+  }
+  TempDir dir;
+  std::optional<std::string> first;
+  for (const std::string& text : {utf8, "\xef\xbb\xbf" + utf8, utf16}) {
+    SCOPED_TRACE(text.size());
+    const std::string path = dir.Write("doc.docx", MakeDocx("", {{"word/document.xml", text}}));
+    Application app;
+    Document doc = app.Open(U(path));
+    EXPECT_EQ(doc.Paragraphs().Next()->GetRange().Text(), u"&X& \u00e8\r");
+    doc.Paragraphs().Next()->GetRange().FindExecute(u"&X&", u"y");
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    const std::string saved = ReadParts(path)["word/document.xml"];
+    const std::string root = saved.substr(std::min(saved.find("<w:document"), saved.size()));
+    EXPECT_NE(root.find(">y \xc3\xa8</w:t>"), std::string::npos);
+    if (!first) first = root;
+    EXPECT_EQ(root, *first);
+  }
 }
 
 TEST(PackageTest, RefusesAZipBomb) {

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/file_system.h"
 #include "word/word_model.h"
@@ -99,21 +97,25 @@ const ZipEntry* ZipReader::Find(std::string_view name) const {
 }
 
 std::string ZipReader::Read(const ZipEntry& entry) const {
+  std::string data(static_cast<std::size_t>(entry.size), '\0');
+  ReadInto(entry, data.data());
+  return data;
+}
+
+void ZipReader::ReadInto(const ZipEntry& entry, char* out) const {
   zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
   if (file == nullptr) throw WordError("cannot read zip entry: " + entry.name);
-  std::string data;
-  data.resize(static_cast<std::size_t>(entry.size));
+  const std::size_t size = static_cast<std::size_t>(entry.size);
   std::size_t done = 0;
-  while (done < data.size()) {
-    zip_int64_t n = zip_fread(file, data.data() + done, data.size() - done);
+  while (done < size) {
+    zip_int64_t n = zip_fread(file, out + done, size - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   char extra;
-  zip_int64_t tail = done == data.size() ? zip_fread(file, &extra, 1) : -1;
+  zip_int64_t tail = done == size ? zip_fread(file, &extra, 1) : -1;
   zip_fclose(file);
-  if (done != data.size() || tail != 0) throw WordError("damaged zip entry: " + entry.name);
-  return data;
+  if (done != size || tail != 0) throw WordError("damaged zip entry: " + entry.name);
 }
 
 namespace {
@@ -270,17 +272,33 @@ std::string ZipWriter::Finish() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw WordError("cannot open file: " + path);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw WordError("cannot open file: " + path);
   // A package this large would pass the inflated-size limit anyway.
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxTotalSize) {
+  const bool known = fstat(fd, &st) == 0;
+  if (known && static_cast<std::uint64_t>(st.st_size) > kMaxTotalSize) {
+    close(fd);
     throw WordError("file too large: " + path);
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) throw WordError("cannot read file: " + path);
-  return out.str();
+  // Read in place up to the size the file had, then on to its end in pieces,
+  // should it have grown or be no regular file. A read that fails ends the
+  // content there: a folder reads as empty.
+  std::string out(known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+  std::size_t done = 0;
+  char piece[4096];
+  for (;;) {
+    const bool in_place = done < out.size();
+    const ssize_t n =
+        in_place ? read(fd, out.data() + done, out.size() - done) : read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!in_place) out.append(piece, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  out.resize(done);
+  return out;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {

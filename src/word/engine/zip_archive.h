@@ -43,6 +43,8 @@ class ZipReader {
   const ZipEntry* Find(std::string_view name) const;
   // The inflated content; throws WordError on a damaged entry.
   std::string Read(const ZipEntry& entry) const;
+  // The same, inflated into `out`, which has room for entry.size bytes.
+  void ReadInto(const ZipEntry& entry, char* out) const;
   zip* Archive() const { return archive_; }
 
  private:
