@@ -54,18 +54,21 @@ class BlockCompressor {
     stream_.next_in = Bytes(block.data);
     stream_.avail_in = Size(block.data);
     // Room for incompressible data and the flush marker; grown if ever short.
-    result.out.resize(deflateBound(&stream_, block.data.size()) + 64);
+    // The room is kept from block to block and the output copied out at its
+    // size, a few kilobytes for a document's text.
+    const std::size_t bound = deflateBound(&stream_, block.data.size()) + 64;
+    if (room_.size() < bound) room_.resize(bound);
     std::size_t used = 0;
     for (;;) {
-      stream_.next_out = reinterpret_cast<Bytef*>(result.out.data() + used);
-      stream_.avail_out = static_cast<uInt>(result.out.size() - used);
+      stream_.next_out = reinterpret_cast<Bytef*>(room_.data() + used);
+      stream_.avail_out = static_cast<uInt>(room_.size() - used);
       int status = deflate(&stream_, Z_SYNC_FLUSH);
-      used = result.out.size() - stream_.avail_out;
+      used = room_.size() - stream_.avail_out;
       if (status != Z_OK && status != Z_BUF_ERROR) throw WordError("cannot deflate");
       if (stream_.avail_in == 0 && stream_.avail_out != 0) break;
-      result.out.resize(result.out.size() * 2);
+      room_.resize(room_.size() * 2);
     }
-    result.out.resize(used);
+    result.out.assign(room_.data(), used);
     result.crc = crc32_z(crc32(0, nullptr, 0), Bytes(block.data), block.data.size());
     result.size = block.data.size();
     return result;
@@ -75,9 +78,12 @@ class BlockCompressor {
   static Bytef* Bytes(std::string& s) { return reinterpret_cast<Bytef*>(s.data()); }
   static uInt Size(const std::string& s) { return static_cast<uInt>(s.size()); }
   z_stream stream_{};
+  std::string room_;
 };
 
-// Each deflating thread keeps its stream for the blocks it takes.
+// Each deflating thread keeps its stream for the blocks it takes; so does the
+// serializing thread, for the last block of a part and for the parts of one
+// block, which are many in a package.
 DeflatedBlock CompressOnThisThread(BlockInput& block) {
   thread_local BlockCompressor compressor;
   return compressor.Compress(block);
@@ -127,13 +133,10 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
         size -= take;
       }
     });
-    if (pool) {
-      submit(take_block());
-      pool->Finish();
-    } else {
-      DeflatedBlock block = BlockCompressor().Compress(*take_block());
-      collect(block);
-    }
+    // The last block is deflated here while the threads end the others.
+    DeflatedBlock last = CompressOnThisThread(*take_block());
+    if (pool) pool->Finish();
+    collect(last);
   }
   // The final block: fixed Huffman codes, nothing but the end-of-block code.
   result.bytes += std::string_view("\x03\x00", 2);
