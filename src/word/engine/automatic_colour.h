@@ -24,6 +24,10 @@ class AutomaticColour {
   // Styles that could not be read: every run is given the colour explicitly.
   static AutomaticColour Unknown();
 
+  // False when no style nor the defaults name a colour other than automatic:
+  // then only a run or mark with a w:color of its own can change.
+  bool InheritsColours() const { return inherited_other_; }
+
   // Every run and paragraph mark of the story under `root`, not looking into
   // the content of runs (text boxes keep their own colours).
   void ApplyToStory(pugi::xml_node root);

@@ -125,7 +125,10 @@ DocumentState::DocumentState(std::string file_path, std::string bytes)
   main = package.FindPart(main_name);
   if (main == nullptr) main = package.FindPart("word/document.xml");
   if (main == nullptr) throw WordError("not a Word document: no main document part");
-  pugi::xml_node document = package.Xml(*main).document_element();
+  pugi::xml_node document = package.Xml(*main, [&](std::string_view text) {
+                                      main_may_hold_shapes = TextMayHoldShape(text);
+                                      main_may_hold_colour = NamesElement(text, "w:color");
+                                    }).document_element();
   body = Child(document, "w:body");
   if (!Is(document, "w:document") || !body) throw WordError("not a Word document: no body");
   for (const Relationship& rel : package.Relationships(*main)) {
@@ -747,6 +750,7 @@ std::vector<pugi::xml_node> DocumentState::RunsOf(RangeState& range) {
 void DocumentState::SetRunProperty(RangeState& range, const char* name, const char* value) {
   Check(range);
   Edited();
+  if (SameName(name, "w:color")) main_may_hold_colour = true;
   std::vector<pugi::xml_node> runs = RunsOf(range);
   for (pugi::xml_node run : runs) {
     pugi::xml_node rpr = RunProperties(run);
@@ -777,7 +781,11 @@ void DocumentState::WholeStoryColorAuto() {
     colour.emplace(AutomaticColour::Unknown());  // unreadable styles: colour every run
   }
   if (whole_story) {
-    colour->ApplyToStory(sel.node);
+    // With no colour to inherit, only a w:color of a run's own can change.
+    if (sel.part != main || main_may_hold_colour || colour->InheritsColours()) {
+      colour->ApplyToStory(sel.node);
+      if (sel.part == main) main_may_hold_colour = true;
+    }
     Touch(sel.part, sel.node);
     coloured_story = sel.node;
     coloured_at = edits;
@@ -786,6 +794,7 @@ void DocumentState::WholeStoryColorAuto() {
   Check(sel);
   std::vector<pugi::xml_node> runs = RunsOf(sel);
   for (pugi::xml_node run : runs) colour->ApplyToRun(run);
+  if (sel.part == main) main_may_hold_colour = true;
   if (!runs.empty()) Touch(sel.part, runs.front());
 }
 
@@ -863,7 +872,11 @@ pugi::xml_node DocumentState::LastRow(pugi::xml_node table) {
 const std::vector<ShapeInfo>& DocumentState::Shapes() {
   CheckOpen();
   if (shapes_at != shape_changes) {
-    shapes = ListShapes(body);
+    if (main_may_hold_shapes) {
+      shapes = ListShapes(body);
+    } else {
+      shapes.clear();
+    }
     shapes_at = shape_changes;
   }
   return shapes;

@@ -150,6 +150,9 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   pugi::xml_node LastRow(pugi::xml_node table);
 
   void InsertFile(RangeState& range, const std::string& path);
+  // Every change that brings content from outside the main part into it calls
+  // this: what its text did not hold may now be there.
+  void ForeignContentInserted() { main_may_hold_shapes = main_may_hold_colour = true; }
 
   void Save();
   // The package as it would be saved now, as zip bytes.
@@ -166,6 +169,11 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   std::vector<std::weak_ptr<RangeState>> cursors;
   std::vector<pugi::xml_node> edited_text_boxes;
   std::vector<ShapeInfo> shapes;
+  // False while the main part holds no element a shape is listed from, or no
+  // w:color element: told by its text when it was parsed. Copies of its own
+  // content add none; foreign content and colours written here may.
+  bool main_may_hold_shapes = true;
+  bool main_may_hold_colour = true;
   std::vector<pugi::xml_node> sections;
   long sections_generation = -1;
   long shape_changes = 0;  // bumped by every change that can add or remove a shape

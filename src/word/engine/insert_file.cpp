@@ -375,6 +375,7 @@ std::vector<pugi::xml_node> InsertText(const std::string& bytes, pugi::xml_node 
 void DocumentState::InsertFile(RangeState& range, const std::string& file) {
   Check(range);
   Restructured();
+  ForeignContentInserted();
   pugi::xml_node parent, before, replaced;
   switch (range.kind) {
     case RangeKind::kPoint:

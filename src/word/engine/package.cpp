@@ -107,6 +107,20 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
   if (prolog_gap != nullptr) *prolog_gap = PrologGap(text);
 }
 
+bool NamesElement(std::string_view text, std::string_view name) {
+  // Names are stored as their own bytes only in an encoding that keeps ASCII
+  // as it is (UTF-8, Latin-1); UTF-16 and UTF-32 text opens with a byte
+  // order mark or has a zero byte among its first characters.
+  const std::string_view head = text.substr(0, 4);
+  if (head.find('\0') != std::string_view::npos ||
+      (!head.empty() && (head[0] == '\xFE' || head[0] == '\xFF'))) {
+    return true;
+  }
+  std::string tag = "<";
+  tag += name;
+  return memmem(text.data(), text.size(), tag.data(), tag.size()) != nullptr;
+}
+
 namespace {
 
 void WriteXml(const pugi::xml_document& doc, const Part* part, pugi::xml_writer& writer) {
@@ -160,7 +174,10 @@ std::string Package::Bytes(Part& part) {
   return zip_->Read(*part.entry);
 }
 
-pugi::xml_document& Package::Xml(Part& part) {
+pugi::xml_document& Package::Xml(Part& part) { return Xml(part, {}); }
+
+pugi::xml_document& Package::Xml(Part& part,
+                                 const std::function<void(std::string_view)>& look) {
   if (!part.xml) {
     auto doc = std::make_unique<pugi::xml_document>();
     if (part.entry != nullptr) {
@@ -169,8 +186,10 @@ pugi::xml_document& Package::Xml(Part& part) {
       const std::size_t size = static_cast<std::size_t>(part.entry->size);
       XmlText text = AllocateXmlText(size);
       zip_->ReadInto(*part.entry, text.get());
+      if (look) look({text.get(), size});
       ParseXmlText(*doc, std::move(text), size, part.name, &part.prolog_gap);
     } else {
+      if (look) look(part.bytes);
       ParseXml(*doc, part.bytes, part.name, &part.prolog_gap);
     }
     part.xml = std::move(doc);

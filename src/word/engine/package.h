@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -47,6 +48,9 @@ class Package {
   Part* FindPart(std::string_view name);
   // The parsed part; throws WordError when it is not well-formed XML.
   pugi::xml_document& Xml(Part& part);
+  // The same; when the part is parsed now, `look` sees its text first, as
+  // stored.
+  pugi::xml_document& Xml(Part& part, const std::function<void(std::string_view)>& look);
   // The raw content of a part (its original or added bytes).
   std::string Bytes(Part& part);
   Part& AddPart(const std::string& name, std::string bytes, const std::string& content_type);
@@ -83,6 +87,9 @@ class Package {
 // declaration preserved. Throws WordError when it is not well-formed.
 void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
               std::string* prolog_gap);
+// False only when no element of XML text, as ParseXml reads it, is named
+// `name`: its text holds no start tag of it.
+bool NamesElement(std::string_view text, std::string_view name);
 std::string SerializeXml(const pugi::xml_document& doc, const Part* part);
 
 }  // namespace ormi::word::engine

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <string_view>
 #include <vector>
 
 namespace ormi::word::engine {
@@ -17,5 +18,8 @@ struct ShapeInfo {
 
 // The shapes under `story` (w:body), not looking inside text boxes.
 std::vector<ShapeInfo> ListShapes(pugi::xml_node story);
+// False when XML text holds no element that ListShapes lists a shape from (a
+// drawing frame or a VML picture): no story parsed from it has a shape.
+bool TextMayHoldShape(std::string_view xml);
 
 }  // namespace ormi::word::engine

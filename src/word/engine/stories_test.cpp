@@ -206,6 +206,69 @@ TEST(StoriesTest, ShapeListFollowsChangesThatAddOrRemoveShapes) {
   }
 }
 
+// The whole-story passes pass over a main text whose stored XML shows no shape
+// and no run colour. Content that shows them only later, or in bytes that do
+// not spell them out, still has its shapes listed and its colour made
+// automatic.
+TEST(StoriesTest, ShapesAndColoursTheStoredMainTextDidNotShowAreFound) {
+  const std::string shapes_and_red =
+      "<w:p><w:r><w:drawing><wp:anchor><wp:docPr id=\"1\" name=\"b\"/><a:graphic>"
+      "<a:graphicData><wps:wsp><wps:txbx>" +
+      Box("box") +
+      "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"
+      "<w:r><w:pict><v:shape style=\"position:absolute\"/></w:pict></w:r>"
+      "<w:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t>red</w:t></w:r></w:p>";
+  auto utf16 = [](const std::string& xml) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : U(xml)) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  };
+  std::string main16 = engine::testing::DocumentXml(shapes_and_red + "<w:sectPr/>");
+  main16.replace(main16.find("UTF-8"), 5, "UTF-16");
+  struct {
+    const char* what;
+    std::string main;  // the main part's bytes
+    bool insert;       // the shapes come from a file inserted in its first paragraph
+    int shapes_before;
+  } cases[] = {
+      {"inserted from another document",
+       engine::testing::DocumentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"), true, 0},
+      {"main part stored as UTF-16", utf16(main16), false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string attachment = dir.Write("a.docx", MakeDocx(shapes_and_red));
+    engine::testing::PartMap parts{{"[Content_Types].xml", engine::testing::ContentTypes()},
+                                   {"_rels/.rels", engine::testing::RootRels()},
+                                   {"word/document.xml", c.main}};
+    std::string path = dir.Write("t.docx", engine::testing::ZipParts(parts));
+    {
+      Application app;
+      Document doc = app.Open(U(path));
+      Selection& selection = app.GetSelection();
+      ASSERT_EQ(doc.ShapeCount(), c.shapes_before);
+      selection.WholeStory();
+      selection.SetFontColorIndex(kColorAutomatic);
+      selection.MoveUp(kUnitLine, 1);
+      if (c.insert) doc.Paragraphs().Next()->GetRange().InsertFile(U(attachment));
+      ASSERT_EQ(doc.ShapeCount(), 2);
+      EXPECT_EQ(doc.Shapes(1).Type(), kShapeTextBox);
+      EXPECT_EQ(doc.Shapes(1).TextFrameTextRange().Text(), u"box\r");
+      selection.WholeStory();
+      selection.SetFontColorIndex(kColorAutomatic);
+      selection.MoveUp(kUnitLine, 1);
+      doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    std::u16string xml = U(ReadParts(path)["word/document.xml"]);
+    EXPECT_NE(xml.find(u"<w:color w:val=\"auto\"/></w:rPr><w:t>red"), std::u16string::npos);
+    EXPECT_EQ(xml.find(u"FF0000"), std::u16string::npos);
+  }
+}
+
 // Every real document of the corpus opens, shows all its stories, survives a
 // save and opens again.
 TEST(StoriesTest, CorpusDocumentsRoundTrip) {
