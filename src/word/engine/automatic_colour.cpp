@@ -90,26 +90,30 @@ void AutomaticColour::ApplyToRun(pugi::xml_node run) {
 }
 
 // Element names are compared by hand: the walk meets every block-level
-// element of the story, and most are neither runs nor properties.
+// element of the story, and most are neither runs nor properties. The type (a
+// call into the library) is asked only of what is coloured: text and comments
+// have no name, and nothing that is not an element has children to walk.
 void AutomaticColour::Walk(pugi::xml_node parent, Context context) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
     const char* n = c.name();
-    if (n[0] == 0 || c.type() != pugi::node_element) continue;
+    if (n[0] == 0) continue;
     if (n[0] != 'w' || n[1] != ':') {
       Walk(c, context);
       continue;
     }
     const char* local = n + 2;
+    auto element = [c] { return c.type() == pugi::node_element; };
     switch (local[0]) {
       case 'r':
         if (local[1] == 0) {
-          Apply(Child(c, "w:rPr"), context, [c] { return RunProperties(c); });
+          if (element()) Apply(Child(c, "w:rPr"), context, [c] { return RunProperties(c); });
           continue;
         }
         if (SameName(local, "rPr")) continue;
         break;
       case 'p':
         if (local[1] == 0) {
+          if (!element()) continue;
           Context inner = ParagraphContext(c, context.table);
           Apply(Child(Child(c, "w:pPr"), "w:rPr"), inner,
                 [c] { return PropertyChild(ParagraphProperties(c), "w:rPr"); });
@@ -120,6 +124,7 @@ void AutomaticColour::Walk(pugi::xml_node parent, Context context) {
         break;
       case 't':
         if (SameName(local, "tbl")) {
+          if (!element()) continue;
           Context inner = context;
           inner.table = TableColour(c);
           Walk(c, inner);

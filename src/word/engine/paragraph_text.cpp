@@ -44,9 +44,13 @@ struct Reader {
     out.atoms.push_back(atom);
   }
 
+  // Only an element counts; its type is asked (a call into the library) once
+  // its name has matched, so the properties and other children that are not
+  // read cost one call each.
+  static bool IsElement(pugi::xml_node c) { return c.type() == pugi::node_element; }
+
   void Run(pugi::xml_node run) {
     for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
       const char* n = c.name();
       if (n[0] != 'w' || n[1] != ':') continue;
       n += 2;
@@ -54,37 +58,37 @@ struct Reader {
       switch (n[0]) {
         case 't':
           if (SameName(n, "t")) {
-            Text(c, run);
+            if (IsElement(c)) Text(c, run);
           } else if (SameName(n, "tab")) {
-            Add(c, run, u"\t", false);
+            if (IsElement(c)) Add(c, run, u"\t", false);
           }
           break;
         case 'p':
-          if (SameName(n, "ptab")) Add(c, run, u"\t", false);
+          if (SameName(n, "ptab") && IsElement(c)) Add(c, run, u"\t", false);
           break;
         case 'b':
-          if (SameName(n, "br")) {
+          if (SameName(n, "br") && IsElement(c)) {
             std::string_view type = c.attribute("w:type").value();
             Add(c, run, type == "page" ? u"\f" : type == "column" ? u"\x0E" : u"\v", false);
           }
           break;
         case 'c':
-          if (SameName(n, "cr")) Add(c, run, u"\v", false);
+          if (SameName(n, "cr") && IsElement(c)) Add(c, run, u"\v", false);
           break;
         case 'n':
-          if (SameName(n, "noBreakHyphen")) Add(c, run, u"\x1E", false);
+          if (SameName(n, "noBreakHyphen") && IsElement(c)) Add(c, run, u"\x1E", false);
           break;
         case 's':
           if (SameName(n, "softHyphen")) {
-            Add(c, run, u"\x1F", false);
-          } else if (SameName(n, "sym")) {
+            if (IsElement(c)) Add(c, run, u"\x1F", false);
+          } else if (SameName(n, "sym") && IsElement(c)) {
             char16_t ch =
                 static_cast<char16_t>(std::strtoul(c.attribute("w:char").value(), nullptr, 16));
             if (ch != 0) Add(c, run, std::u16string_view(&ch, 1), false);
           }
           break;
         case 'f':
-          if (SameName(n, "fldChar")) FieldChar(c);
+          if (SameName(n, "fldChar") && IsElement(c)) FieldChar(c);
           break;
         default:
           break;
@@ -136,15 +140,14 @@ struct Reader {
 
   void Content(pugi::xml_node parent) {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
       const char* n = c.name();
       if (n[0] != 'w' || n[1] != ':') continue;
       n += 2;
       if (n[0] == 'r' && n[1] == '\0') {
-        Run(c);
+        if (IsElement(c)) Run(c);
       } else if (IsTextContainer(n)) {
-        Content(c);
-      } else if (SameName(n, "sdt")) {
+        if (IsElement(c)) Content(c);
+      } else if (SameName(n, "sdt") && IsElement(c)) {
         if (pugi::xml_node content = Child(c, "w:sdtContent")) Content(content);
       }
     }

@@ -15,20 +15,24 @@ class ShapeWalker {
  public:
   explicit ShapeWalker(std::vector<ShapeInfo>& out) : out_(out) {}
 
+  // Every child is looked at by its name; the type (a call into the library)
+  // is asked only of a shape's frame. Text and comments have no name, and
+  // nothing that is not an element has children to walk.
   void Walk(pugi::xml_node parent) {
-    for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
       const char* n = c.name();
+      if (n[0] == '\0') continue;
       if (n[0] == 'w' && n[1] == ':') {
         const char* local = n + 2;
         if (HoldsNoShape(local)) continue;
         if (SameName(local, "pict")) {
-          Vml(c);
+          if (IsElement(c)) Vml(c);
           continue;
         }
       } else if (n[0] == 'w' && n[1] == 'p' && n[2] == ':') {
         const bool anchor = SameName(n + 3, "anchor");
         if (anchor || SameName(n + 3, "inline")) {
-          Drawing(c, anchor);
+          if (IsElement(c)) Drawing(c, anchor);
           continue;
         }
       } else if (SameName(n, "mc:Fallback")) {
@@ -39,6 +43,8 @@ class ShapeWalker {
   }
 
  private:
+  static bool IsElement(pugi::xml_node c) { return c.type() == pugi::node_element; }
+
   // WordprocessingML elements (their name after "w:") that hold no shape:
   // run text and field codes, properties, the table grid, bookmarks and
   // proofing marks. Text boxes are stories of their own.
