@@ -70,16 +70,15 @@ bool ReplaceInRange(WordBackendState& state, std::u16string_view find_text,
   return true;
 }
 
-void SubstituteWordReferences(WordBackendState& state) {
+namespace {
+
+// The passes over a paragraph outside a false block.
+void SubstituteInParagraph(WordBackendState& state, std::u16string text) {
   Job& job = state.job;
-  if (job.blocks.InFalseBlock()) {
-    state.CurrentRange->Delete();
-    return;
-  }
   std::size_t from = 0;
-  // The paragraph's text as each pass reads it afresh: the text read after
-  // the previous pass's replacement, which nothing has changed since.
-  std::u16string text = state.CurrentRange->Text();
+  // `text` is the paragraph's text as each pass reads it afresh: the text
+  // read after the previous pass's replacement, which nothing has changed
+  // since.
   const std::size_t length_limit = text.size() + kMaxParagraphGrowth;
   // The pass bound, ReferenceBudget of the paragraph as it was written, is
   // never below kMaxReferencesPerParagraph: it is counted only for a
@@ -94,8 +93,11 @@ void SubstituteWordReferences(WordBackendState& state) {
     if (text.size() > length_limit) return;
     const std::optional<ReferenceSpan> reference = NextReference(text, from);
     if (!reference) return;
-    const std::u16string name = text.substr(reference->NameStart(), reference->NameLength());
-    const std::u16string written = u"&" + name + u"&";
+    // The reference as written, "&name&", and its name: views of `text`,
+    // which stays as it is until the pass is over.
+    const std::u16string_view written =
+        std::u16string_view(text).substr(reference->open, reference->close - reference->open + 1);
+    const std::u16string_view name = written.substr(1, written.size() - 2);
     const Lookup lookup = FindVariable(job.variables, name);
     bool replaced = false;
     if (lookup.entry == 0) {
@@ -116,6 +118,24 @@ void SubstituteWordReferences(WordBackendState& state) {
     if (handled == 0) original = std::move(text);
     text = std::move(after);
   }
+}
+
+}  // namespace
+
+void SubstituteWordReferences(WordBackendState& state) {
+  if (state.job.blocks.InFalseBlock()) {
+    state.CurrentRange->Delete();
+    return;
+  }
+  SubstituteInParagraph(state, state.CurrentRange->Text());
+}
+
+void SubstituteWordReferences(WordBackendState& state, std::u16string text) {
+  if (state.job.blocks.InFalseBlock()) {
+    state.CurrentRange->Delete();
+    return;
+  }
+  SubstituteInParagraph(state, std::move(text));
 }
 
 }  // namespace ormi::word

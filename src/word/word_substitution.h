@@ -21,6 +21,8 @@ inline constexpr std::size_t kChunkLength = 250;
 // Works on state.CurrentRange: deletes the paragraph in a false block,
 // otherwise replaces each reference by its value or by its bare name.
 void SubstituteWordReferences(WordBackendState& state);
+// The same, given the paragraph's text as state.CurrentRange reads it now.
+void SubstituteWordReferences(WordBackendState& state, std::u16string text);
 
 // Replaces the first occurrence of `find_text` in state.CurrentRange by
 // `value`, chunk by chunk. False when a find did not match.

@@ -11,16 +11,16 @@ namespace {
 
 enum class Selecting { kYes, kNo };
 
-void VisitParagraph(WordBackendState& state, const Paragraph& paragraph, Selecting selecting) {
-  state.CurrentParagraph = paragraph;
-  state.CurrentRange = paragraph.GetRange();
+void VisitParagraph(WordBackendState& state, Paragraph paragraph, Selecting selecting) {
+  state.CurrentParagraph = std::move(paragraph);
+  state.CurrentRange = state.CurrentParagraph->GetRange();
   if (selecting == Selecting::kYes && state.job.settings.Update) state.CurrentRange->Select();
   ProcessWordParagraph(state);
 }
 
 void VisitStory(WordBackendState& state, ParagraphCursor paragraphs) {
   while (std::optional<Paragraph> paragraph = paragraphs.Next()) {
-    VisitParagraph(state, *paragraph, Selecting::kYes);
+    VisitParagraph(state, std::move(*paragraph), Selecting::kYes);
   }
 }
 
@@ -29,7 +29,7 @@ void VisitStory(WordBackendState& state, ParagraphCursor paragraphs) {
 void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
   while (std::optional<Paragraph> paragraph = paragraphs.Next()) {
     if (!state.job.run.CurrentMessage.empty()) return;
-    VisitParagraph(state, *paragraph, Selecting::kNo);
+    VisitParagraph(state, std::move(*paragraph), Selecting::kNo);
   }
 }
 
@@ -99,7 +99,7 @@ void WalkWordDocument(WordBackendState& state) {
 }
 
 void ProcessWordParagraph(WordBackendState& state) {
-  const std::u16string text = state.CurrentRange->Text();
+  std::u16string text = state.CurrentRange->Text();
   const std::size_t first = text.find(u'&');
   const bool opens_reference =
       first != std::u16string::npos && (first + 1 == text.size() || text[first + 1] != u' ');
@@ -116,7 +116,7 @@ void ProcessWordParagraph(WordBackendState& state) {
       if (ContainsCntInUpperCase(text) && state.CurrentRange->Information(kWithInTable)) {
         ExpandWordTableRows(state);
       } else {
-        SubstituteWordReferences(state);
+        SubstituteWordReferences(state, std::move(text));
       }
       return;
     }
