@@ -274,16 +274,22 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
     cursor.at = {};
     return std::nullopt;
   }
+  // The walk steps through every child, not only elements: text, comments
+  // and the like are passed over as content without paragraphs, which saves
+  // asking each sibling's type (a call into the library). Each node's name
+  // is read once.
   for (;;) {
     if (!visited) {
-      if (Is(n, "w:p")) {
+      const char* name = n.name();
+      const bool paragraph = SameName(name, "w:p");
+      if (paragraph && n.type() == pugi::node_element) {
         cursor.at = n;
         cursor.at_visited = true;
         cursor.cursor_live_at = structure_generation;
         return n;
       }
-      if (n == root || IsBlockContainer(n)) {
-        if (pugi::xml_node child = FirstElement(n)) {
+      if (n == root || (!paragraph && IsBlockContainer(n, name))) {
+        if (pugi::xml_node child = n.first_child()) {
           n = child;
           continue;
         }
@@ -291,7 +297,7 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
       visited = true;
     } else {
       if (n == root) break;
-      if (pugi::xml_node next = NextElement(n)) {
+      if (pugi::xml_node next = n.next_sibling()) {
         n = next;
         visited = false;
         continue;

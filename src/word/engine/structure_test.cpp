@@ -64,6 +64,28 @@ TEST(StructureTest, CursorSurvivesDeletionsInOnePass) {
   EXPECT_NE(xml.find("<w:sectPr/>"), std::string::npos);
 }
 
+// Between and inside the blocks, text, comments and processing instructions
+// (even one named like a paragraph or a tab) are passed over, and the
+// walk goes on past a paragraph deleted before them.
+TEST(StructureTest, CursorAndTextPassOverNodesThatAreNotElements) {
+  const std::string body =
+      "\n  <!-- c -->" + P("one") + "\n<?w:p pi?>\n" + P("del") + " \n" +
+      "<w:tbl>\n<?w:tr pi?><w:tr>\n <w:tc>\n<w:p><w:r><?w:tab pi?><w:t>two</w:t><!-- x -->\n"
+      "</w:r>\n<?w:r pi?></w:p>\n</w:tc>\n</w:tr>\n</w:tbl>\n"
+      "<w:sdt><w:sdtContent>\n</w:sdtContent></w:sdt><w:customXml> <?w:p?> </w:customXml>" +
+      P("del") + "<!-- c -->" + P("three") + "\n<w:sectPr/>\n";
+  TempDir dir;
+  std::string path = dir.Write("t.docx", MakeDocx(body));
+  Application app;
+  Document doc = app.Open(U(path));
+  EXPECT_EQ(WalkDeleting(doc), (std::vector<std::u16string>{u"one\r", u"del\r", u"two\r\a",
+                                                            u"del\r", u"three\r"}));
+  std::vector<std::u16string> left;
+  ParagraphCursor again = doc.Paragraphs();
+  while (std::optional<Paragraph> p = again.Next()) left.push_back(p->GetRange().Text());
+  EXPECT_EQ(left, (std::vector<std::u16string>{u"one\r", u"two\r\a", u"three\r"}));
+}
+
 TEST(StructureTest, DeletedContentHandlesThrow) {
   TempDir dir;
   Application app;

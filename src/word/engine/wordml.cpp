@@ -216,11 +216,12 @@ bool IsStoryRootName(const char* n) {
   }
 }
 
-bool IsBlockContainer(pugi::xml_node node) {
+bool IsBlockContainer(pugi::xml_node node) { return IsBlockContainer(node, node.name()); }
+
+bool IsBlockContainer(pugi::xml_node node, const char* n) {
   static const char* const kLocalNames[] = {
       "tbl",    "tr",       "tc",   "sdt",         "sdtContent", "customXml", "ins",
       "moveTo", "smartTag", "body", "txbxContent", "hdr",        "ftr"};
-  const char* n = node.name();
   if (n[0] != 'w' || n[1] != ':') return false;
   for (const char* local : kLocalNames) {
     if (SameName(n + 2, local)) {

@@ -47,6 +47,8 @@ void Bury(pugi::xml_node& graveyard, pugi::xml_node node);
 
 // Elements between the story and its paragraphs that a walk enters.
 bool IsBlockContainer(pugi::xml_node node);
+// The same, given node.name().
+bool IsBlockContainer(pugi::xml_node node, const char* name);
 // True for the name of a story's root element: w:body, w:hdr, w:ftr, and
 // w:txbxContent, a text box's story.
 bool IsStoryRootName(const char* name);
