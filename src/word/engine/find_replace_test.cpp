@@ -281,5 +281,39 @@ TEST(FindReplaceTest, TextAfterEachReplacementMatchesTheSavedDocument) {
   EXPECT_EQ(p.GetRange().Text(), u"U \U0001F600 \u00E8  \tx\tyquattro\r");
 }
 
+// A replacement within one w:t reads the same before and after saving, about
+// the length where short ASCII text is written without a UTF-8 copy, and with
+// a character outside ASCII.
+TEST(FindReplaceTest, TextWithinOneElementReadsBackAtEveryLength) {
+  struct {
+    const char* what;
+    std::u16string value;
+  } cases[] = {
+      {"255 in all", std::u16string(251, u'x')},
+      {"256 in all", std::u16string(252, u'x')},
+      {"not ASCII", std::u16string(100, u'x') + u"\u00E8"},
+      {"empty", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string path = dir.Write("t.docx", MakeDocx("<w:p><w:r><w:t>ab&amp;A&amp;cd</w:t></w:r>"
+                                                    "<w:r><w:t>&amp;B&amp;</w:t></w:r></w:p>"));
+    Application app;
+    Document doc = app.Open(U(path));
+    Paragraph p = *doc.Paragraphs().Next();
+    ASSERT_TRUE(p.GetRange().FindExecute(u"&A&", c.value));
+    // The text kept from the change finds the next reference where it is.
+    ASSERT_TRUE(p.GetRange().FindExecute(u"&B&", u"y"));
+    const std::u16string expected = u"ab" + c.value + u"cdy\r";
+    EXPECT_EQ(p.GetRange().Text(), expected);
+    doc.Save();
+    Application other;
+    Document saved = other.Open(U(path));
+    EXPECT_EQ(saved.Paragraphs().Next()->GetRange().Text(), expected);
+    saved.Close(0, kOriginalDocumentFormat);
+  }
+}
+
 }  // namespace
 }  // namespace ormi::word

@@ -177,6 +177,27 @@ void SetText(pugi::xml_node t, std::u16string_view text) {
   if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
 }
 
+// SetText for the three pieces one after the other, when together they are
+// short ASCII without NUL: narrowed on the stack, with no UTF-8 copy made.
+// False, with nothing written, for any other text. Text written here reads
+// back as it is.
+bool SetShortAsciiText(pugi::xml_node t, std::u16string_view a, std::u16string_view b,
+                       std::u16string_view c) {
+  char ascii[256];
+  if (a.size() + b.size() + c.size() >= sizeof ascii) return false;
+  char* out = ascii;
+  for (std::u16string_view piece : {a, b, c}) {
+    for (char16_t ch : piece) {
+      if (ch == 0 || ch >= 0x80) return false;
+      *out++ = static_cast<char>(ch);
+    }
+  }
+  *out = '\0';
+  t.text().set(ascii);
+  if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
+  return true;
+}
+
 // A new w:t for `text`, which holds only characters XML can carry, before
 // `before` (null: at the end of the run). A fresh element has no text or
 // xml:space to look for: both are added directly.
@@ -390,14 +411,20 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
       });
       if (a.is_text && plain) {
         // The common case: the new text goes into the found text's own w:t.
-        std::u16string s;
-        s.reserve(a.length - (hi - lo) + text.size());
-        s.append(pt.text, a.start, lo).append(text).append(pt.text, a.start + hi, a.length - hi);
-        if (s.empty()) {
+        const std::u16string_view atom_text = std::u16string_view(pt.text).substr(a.start, a.length);
+        const std::u16string_view prefix = atom_text.substr(0, lo);
+        const std::u16string_view suffix = atom_text.substr(hi);
+        const bool fits = touched.empty() && end <= a.start + a.length;
+        if (prefix.empty() && text.empty() && suffix.empty()) {
           a.run.remove_child(a.node);
+        } else if (SetShortAsciiText(a.node, prefix, text, suffix)) {
+          kept_current = fits;
         } else {
+          std::u16string s;
+          s.reserve(prefix.size() + text.size() + suffix.size());
+          s.append(prefix).append(text).append(suffix);
           SetText(a.node, s);
-          kept_current = touched.empty() && end <= a.start + a.length && ReadsBackAsWritten(s);
+          kept_current = fits && ReadsBackAsWritten(s);
         }
       } else if (a.is_text) {
         std::u16string s = pt.text.substr(a.start, a.length);
