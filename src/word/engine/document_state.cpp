@@ -125,12 +125,18 @@ DocumentState::DocumentState(std::string file_path, std::string bytes)
   main = package.FindPart(main_name);
   if (main == nullptr) main = package.FindPart("word/document.xml");
   if (main == nullptr) throw WordError("not a Word document: no main document part");
+  std::size_t section_tags = 2;
   pugi::xml_node document = package.Xml(*main, [&](std::string_view text) {
                                       main_may_hold_shapes = TextMayHoldShape(text);
                                       main_may_hold_colour = NamesElement(text, "w:color");
+                                      section_tags = ElementTags(text, "w:sectPr", 2);
                                     }).document_element();
   body = Child(document, "w:body");
   if (!Is(document, "w:document") || !body) throw WordError("not a Word document: no body");
+  // The one w:sectPr, if any, is the body's own: no paragraph ends a section.
+  if (section_tags == 0 || (section_tags == 1 && Child(body, "w:sectPr"))) {
+    main_may_hold_paragraph_sections = false;
+  }
   for (const Relationship& rel : package.Relationships(*main)) {
     if (rel.type != kSettings || rel.external) continue;
     if (Part* settings = package.FindPart(Package::ResolveTarget(main->name, rel.target))) {
@@ -894,6 +900,15 @@ std::vector<pugi::xml_node> DocumentState::SectionProperties() {
   if (sections_generation == structure_generation) return sections;
   std::vector<pugi::xml_node>& out = sections;
   out.clear();
+  if (!main_may_hold_paragraph_sections) {
+    if (pugi::xml_node last = Child(body, "w:sectPr")) {
+      out.push_back(last);
+    } else {
+      out.push_back(body);
+    }
+    sections_generation = structure_generation;
+    return out;
+  }
   struct Walker {
     std::vector<pugi::xml_node>& out;
     void Walk(pugi::xml_node parent) {

@@ -152,7 +152,9 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   void InsertFile(RangeState& range, const std::string& path);
   // Every change that brings content from outside the main part into it calls
   // this: what its text did not hold may now be there.
-  void ForeignContentInserted() { main_may_hold_shapes = main_may_hold_colour = true; }
+  void ForeignContentInserted() {
+    main_may_hold_shapes = main_may_hold_colour = main_may_hold_paragraph_sections = true;
+  }
 
   void Save();
   // The package as it would be saved now, as zip bytes.
@@ -174,6 +176,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // content add none; foreign content and colours written here may.
   bool main_may_hold_shapes = true;
   bool main_may_hold_colour = true;
+  // The same for section properties anywhere but at the end of the body.
+  bool main_may_hold_paragraph_sections = true;
   std::vector<pugi::xml_node> sections;
   long sections_generation = -1;
   long shape_changes = 0;  // bumped by every change that can add or remove a shape

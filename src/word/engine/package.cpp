@@ -108,17 +108,28 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
 }
 
 bool NamesElement(std::string_view text, std::string_view name) {
+  return ElementTags(text, name, 1) > 0;
+}
+
+std::size_t ElementTags(std::string_view text, std::string_view name, std::size_t most) {
   // Names are stored as their own bytes only in an encoding that keeps ASCII
   // as it is (UTF-8, Latin-1); UTF-16 and UTF-32 text opens with a byte
   // order mark or has a zero byte among its first characters.
   const std::string_view head = text.substr(0, 4);
   if (head.find('\0') != std::string_view::npos ||
       (!head.empty() && (head[0] == '\xFE' || head[0] == '\xFF'))) {
-    return true;
+    return most;
   }
   std::string tag = "<";
   tag += name;
-  return memmem(text.data(), text.size(), tag.data(), tag.size()) != nullptr;
+  std::size_t count = 0;
+  for (const char* from = text.data(); count < most; ++count) {
+    const std::size_t left = static_cast<std::size_t>(text.data() + text.size() - from);
+    const void* hit = memmem(from, left, tag.data(), tag.size());
+    if (hit == nullptr) break;
+    from = static_cast<const char*>(hit) + tag.size();
+  }
+  return count;
 }
 
 namespace {

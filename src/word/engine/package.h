@@ -90,6 +90,10 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
 // False only when no element of XML text, as ParseXml reads it, is named
 // `name`: its text holds no start tag of it.
 bool NamesElement(std::string_view text, std::string_view name);
+// How many start tags of elements named `name` the text holds, counted up to
+// `most` (a name that merely begins with `name` counts too); `most` when its
+// encoding does not store names as their own bytes.
+std::size_t ElementTags(std::string_view text, std::string_view name, std::size_t most);
 std::string SerializeXml(const pugi::xml_document& doc, const Part* part);
 
 }  // namespace ormi::word::engine

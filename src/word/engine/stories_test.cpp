@@ -157,6 +157,71 @@ TEST(StoriesTest, PrimaryHeadersAndFootersPerSection) {
   EXPECT_EQ(parts["word/header2.xml"], hdr("hdr", "H2"));
 }
 
+// The sections of a main text whose stored XML holds one w:sectPr at most:
+// the body's own, or a paragraph's; and of one that holds more, also when its
+// bytes do not spell the names out.
+TEST(StoriesTest, SectionsWhenTheStoredTextShowsOneBreakAtMost) {
+  auto hdr = [](const std::string& text) {
+    return std::string("<?xml version=\"1.0\"?><w:hdr ") + engine::testing::kNamespaces +
+           "><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:hdr>";
+  };
+  auto sect = [](const char* id) {
+    return std::string("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"") + id +
+           "\"/></w:sectPr>";
+  };
+  auto utf16 = [](const std::string& xml) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : U(xml)) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  };
+  const std::string two = "<w:p><w:pPr>" + sect("rId1") + "</w:pPr></w:p><w:p/>" + sect("rId2");
+  std::string two16 = engine::testing::DocumentXml(two);
+  two16.replace(two16.find("UTF-8"), 5, "UTF-16");
+  struct {
+    const char* what;
+    std::string main;
+    std::vector<std::u16string> headers;  // of each section
+  } cases[] = {
+      {"the body's own", engine::testing::DocumentXml("<w:p/><w:p/>" + sect("rId1")), {u"H1\r"}},
+      {"none", engine::testing::DocumentXml("<w:p/><w:p/>"), {u""}},
+      {"a paragraph's only",
+       engine::testing::DocumentXml("<w:p/><w:p><w:pPr>" + sect("rId1") + "</w:pPr></w:p><w:p/>"),
+       {u"H1\r"}},
+      {"a paragraph's and the body's", engine::testing::DocumentXml(two), {u"H1\r", u"H2\r"}},
+      {"both, stored as UTF-16", utf16(two16), {u"H1\r", u"H2\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    engine::testing::PartMap parts{
+        {"[Content_Types].xml", engine::testing::ContentTypes()},
+        {"_rels/.rels", engine::testing::RootRels()},
+        {"word/document.xml", c.main},
+        {"word/_rels/document.xml.rels",
+         Rels("<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/header\" Target=\"header2.xml\"/>")},
+        {"word/header1.xml", hdr("H1")},
+        {"word/header2.xml", hdr("H2")}};
+    Application app;
+    Document doc = app.Open(U(dir.Write("t.docx", engine::testing::ZipParts(parts))));
+    // Asked again after a change to the structure too.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      std::vector<std::u16string> headers;
+      for (int i = 1; i <= doc.SectionCount(); ++i) {
+        headers.push_back(doc.Sections(i).HeaderRange(kHeaderFooterPrimary).Text());
+      }
+      EXPECT_EQ(headers, c.headers);
+      doc.Paragraphs().Next()->GetRange().Delete();
+    }
+  }
+}
+
 // The shape list is kept between calls: it must follow every change that
 // takes shapes away.
 TEST(StoriesTest, ShapeListFollowsChangesThatAddOrRemoveShapes) {
