@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/text.h"
 #include "word/engine/automatic_colour.h"
@@ -106,6 +107,29 @@ const char16_t* MarkOf(pugi::xml_node p) {
   return u"\r";
 }
 
+// What the main text as stored can hold, told by the names of its start
+// tags: it spares the whole-story passes a walk of a text that holds nothing
+// they look for. Unknown, everything may be there.
+struct StoredNames {
+  bool shapes = true;
+  bool colour = true;
+  std::size_t sections = 2;  // w:sectPr elements, counted up to 2
+};
+
+StoredNames NamesIn(std::string_view text) {
+  std::vector<std::string_view> names(std::begin(kShapeElements), std::end(kShapeElements));
+  const std::size_t shapes = names.size();
+  names.push_back("w:color");
+  names.push_back("w:sectPr");
+  const std::vector<std::size_t> tags = ElementTags(text, names, 2);
+  StoredNames stored;
+  stored.shapes =
+      std::any_of(tags.begin(), tags.begin() + shapes, [](std::size_t n) { return n > 0; });
+  stored.colour = tags[shapes] > 0;
+  stored.sections = tags[shapes + 1];
+  return stored;
+}
+
 }  // namespace
 
 DocumentState::DocumentState(std::string file_path, std::string bytes)
@@ -125,18 +149,16 @@ DocumentState::DocumentState(std::string file_path, std::string bytes)
   main = package.FindPart(main_name);
   if (main == nullptr) main = package.FindPart("word/document.xml");
   if (main == nullptr) throw WordError("not a Word document: no main document part");
-  std::size_t section_tags = 2;
-  pugi::xml_node document = package.Xml(*main, [&](std::string_view text) {
-                                      main_may_hold_shapes = TextMayHoldShape(text);
-                                      main_may_hold_colour = NamesElement(text, "w:color");
-                                      section_tags = ElementTags(text, "w:sectPr", 2);
-                                    }).document_element();
+  StoredNames stored;
+  pugi::xml_node document =
+      package.Xml(*main, [&](std::string_view text) { stored = NamesIn(text); }).document_element();
   body = Child(document, "w:body");
   if (!Is(document, "w:document") || !body) throw WordError("not a Word document: no body");
+  main_may_hold_shapes = stored.shapes;
+  main_may_hold_colour = stored.colour;
   // The one w:sectPr, if any, is the body's own: no paragraph ends a section.
-  if (section_tags == 0 || (section_tags == 1 && Child(body, "w:sectPr"))) {
-    main_may_hold_paragraph_sections = false;
-  }
+  main_may_hold_paragraph_sections =
+      !(stored.sections == 0 || (stored.sections == 1 && Child(body, "w:sectPr")));
   for (const Relationship& rel : package.Relationships(*main)) {
     if (rel.type != kSettings || rel.external) continue;
     if (Part* settings = package.FindPart(Package::ResolveTarget(main->name, rel.target))) {

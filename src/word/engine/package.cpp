@@ -1,10 +1,15 @@
 #include "word/engine/package.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "word/word_model.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ormi::word::engine {
 namespace {
@@ -107,29 +112,80 @@ void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string&
   if (prolog_gap != nullptr) *prolog_gap = PrologGap(text);
 }
 
-bool NamesElement(std::string_view text, std::string_view name) {
-  return ElementTags(text, name, 1) > 0;
+namespace {
+
+// Calls `at` with every position in [p, end) that holds `a` followed by `b`.
+// Sixteen bytes at a time where SSE2 is there: in XML nearly every tenth byte
+// is a '<', too many for one call to memchr each.
+template <class At>
+void ForEachPair(const char* p, const char* end, char a, char b, At at) {
+#if defined(__SSE2__)
+  const __m128i want_a = _mm_set1_epi8(a);
+  const __m128i want_b = _mm_set1_epi8(b);
+  for (; end - p >= 17; p += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(here, want_a), _mm_cmpeq_epi8(next, want_b))));
+    while (mask != 0) {
+      if (!at(p + __builtin_ctz(mask))) return;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; end - p >= 2; ++p) {
+    if (p[0] == a && p[1] == b && !at(p)) return;
+  }
 }
 
-std::size_t ElementTags(std::string_view text, std::string_view name, std::size_t most) {
+}  // namespace
+
+std::vector<std::size_t> ElementTags(std::string_view text,
+                                     const std::vector<std::string_view>& names, std::size_t most) {
+  std::vector<std::size_t> counts(names.size(), 0);
   // Names are stored as their own bytes only in an encoding that keeps ASCII
   // as it is (UTF-8, Latin-1); UTF-16 and UTF-32 text opens with a byte
   // order mark or has a zero byte among its first characters.
   const std::string_view head = text.substr(0, 4);
   if (head.find('\0') != std::string_view::npos ||
       (!head.empty() && (head[0] == '\xFE' || head[0] == '\xFF'))) {
-    return most;
+    counts.assign(names.size(), most);
+    return counts;
   }
-  std::string tag = "<";
-  tag += name;
-  std::size_t count = 0;
-  for (const char* from = text.data(); count < most; ++count) {
-    const std::size_t left = static_cast<std::size_t>(text.data() + text.size() - from);
-    const void* hit = memmem(from, left, tag.data(), tag.size());
-    if (hit == nullptr) break;
-    from = static_cast<const char*>(hit) + tag.size();
+  // Each name's first four letters as one number: most tags differ from every
+  // name there, told by a comparison each.
+  auto head_of = [](const char* p) {
+    std::uint32_t head;
+    std::memcpy(&head, p, sizeof head);
+    return head;
+  };
+  std::vector<std::uint32_t> heads;
+  std::size_t open = 0;  // names not yet counted up to `most`
+  for (std::string_view name : names) {
+    if (name.size() < 4 || name[0] != names[0][0]) {
+      throw WordError("element names to count need four letters and one initial");
+    }
+    heads.push_back(head_of(name.data()));
+    if (most > 0) ++open;
   }
-  return count;
+  if (open == 0) return counts;
+  const char* end = text.data() + text.size();
+  // Each '<' followed by the names' initial opens a tag that may be one.
+  ForEachPair(text.data(), end, '<', names[0][0], [&](const char* tag) {
+    const char* name_start = tag + 1;
+    const std::size_t room = static_cast<std::size_t>(end - name_start);
+    if (room < 4) return true;
+    const std::uint32_t head = head_of(name_start);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string_view name = names[k];
+      if (heads[k] == head && counts[k] < most && room >= name.size() &&
+          std::equal(name.begin(), name.end(), name_start) && ++counts[k] == most) {
+        --open;
+      }
+    }
+    return open > 0;
+  });
+  return counts;
 }
 
 namespace {
@@ -187,8 +243,7 @@ std::string Package::Bytes(Part& part) {
 
 pugi::xml_document& Package::Xml(Part& part) { return Xml(part, {}); }
 
-pugi::xml_document& Package::Xml(Part& part,
-                                 const std::function<void(std::string_view)>& look) {
+pugi::xml_document& Package::Xml(Part& part, const std::function<void(std::string_view)>& look) {
   if (!part.xml) {
     auto doc = std::make_unique<pugi::xml_document>();
     if (part.entry != nullptr) {

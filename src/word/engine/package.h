@@ -87,13 +87,13 @@ class Package {
 // declaration preserved. Throws WordError when it is not well-formed.
 void ParseXml(pugi::xml_document& doc, std::string_view text, const std::string& name,
               std::string* prolog_gap);
-// False only when no element of XML text, as ParseXml reads it, is named
-// `name`: its text holds no start tag of it.
-bool NamesElement(std::string_view text, std::string_view name);
-// How many start tags of elements named `name` the text holds, counted up to
-// `most` (a name that merely begins with `name` counts too); `most` when its
-// encoding does not store names as their own bytes.
-std::size_t ElementTags(std::string_view text, std::string_view name, std::size_t most);
+// For each of `names`, how many start tags of elements so named XML text
+// holds, as ParseXml reads it, counted up to `most` (a name that merely begins
+// so counts too); `most` for every name when its encoding does not store
+// names as their own bytes. One pass over the text finds them all; the names
+// are four letters long at least and share their first.
+std::vector<std::size_t> ElementTags(std::string_view text,
+                                     const std::vector<std::string_view>& names, std::size_t most);
 std::string SerializeXml(const pugi::xml_document& doc, const Part* part);
 
 }  // namespace ormi::word::engine

@@ -130,6 +130,38 @@ TEST(PackageTest, NestingJustWithinTheLimitIsWalkedAndSaved) {
   EXPECT_NE(ReadParts(path)["word/document.xml"].find(">y<"), std::string::npos);
 }
 
+// Start tags are counted by name wherever they stand in the text, and only
+// start tags; text whose bytes do not spell its names out counts as holding
+// everything.
+TEST(PackageTest, ElementTagsCountsStartTagsByName) {
+  const std::vector<std::string_view> names = {"w:color", "w:sectPr", "wp:anchor"};
+  using Counts = std::vector<std::size_t>;
+  struct {
+    const char* what;
+    std::string text;
+    Counts counts;
+  } cases[] = {
+      {"none", "<w:p><w:r><w:t>color sectPr</w:t></w:r></w:p>", {0, 0, 0}},
+      {"attributes and end tags", "<w:shd w:color=\"auto\"/></w:color></wp:anchor>", {0, 0, 0}},
+      {"each, up to two", "<w:color/><w:sectPr><w:sectPr/><w:sectPr/><wp:anchor>", {1, 2, 1}},
+      {"a longer name", "<w:colorX/><w:sectPrChange>", {1, 1, 0}},
+      {"at the very end", "<a/><w:color", {1, 0, 0}},
+      {"cut short", "<a/><w:colo", {0, 0, 0}},
+      {"UTF-16", std::string("\xFF\xFE<\0a\0/\0>\0", 10), {2, 2, 2}},
+      {"UTF-16 without its mark", std::string("<\0a\0/\0>\0", 8), {2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(engine::ElementTags(c.text, names, 2), c.counts);
+  }
+  // A tag at every place within and across blocks of the text.
+  for (std::size_t at = 0; at < 70; ++at) {
+    SCOPED_TRACE(at);
+    const std::string text = "<?" + std::string(at, 'x') + "<wp:anchor" + std::string(at % 5, '>');
+    EXPECT_EQ(engine::ElementTags(text, names, 2), (Counts{0, 0, 1}));
+  }
+}
+
 TEST(PackageTest, UnreadablePackagesThrow) {
   std::string good = MakeDocx("<w:p/>");
   std::string traversal = ZipParts({{"[Content_Types].xml", ContentTypes()},

@@ -411,7 +411,8 @@ bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& pt, std::size_t start,
       });
       if (a.is_text && plain) {
         // The common case: the new text goes into the found text's own w:t.
-        const std::u16string_view atom_text = std::u16string_view(pt.text).substr(a.start, a.length);
+        const std::u16string_view atom_text =
+            std::u16string_view(pt.text).substr(a.start, a.length);
         const std::u16string_view prefix = atom_text.substr(0, lo);
         const std::u16string_view suffix = atom_text.substr(hi);
         const bool fits = touched.empty() && end <= a.start + a.length;

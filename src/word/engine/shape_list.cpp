@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "word/engine/package.h"
 #include "word/engine/wordml.h"
 #include "word/word_model.h"
 
@@ -112,11 +111,6 @@ std::vector<ShapeInfo> ListShapes(pugi::xml_node story) {
   std::vector<ShapeInfo> shapes;
   ShapeWalker(shapes).Walk(story);
   return shapes;
-}
-
-bool TextMayHoldShape(std::string_view xml) {
-  return NamesElement(xml, "w:pict") || NamesElement(xml, "wp:anchor") ||
-         NamesElement(xml, "wp:inline");
 }
 
 }  // namespace ormi::word::engine

@@ -18,8 +18,8 @@ struct ShapeInfo {
 
 // The shapes under `story` (w:body), not looking inside text boxes.
 std::vector<ShapeInfo> ListShapes(pugi::xml_node story);
-// False when XML text holds no element that ListShapes lists a shape from (a
-// drawing frame or a VML picture): no story parsed from it has a shape.
-bool TextMayHoldShape(std::string_view xml);
+// The elements ListShapes lists a shape from (drawing frames, VML pictures):
+// a story without any has no shape.
+inline constexpr std::string_view kShapeElements[] = {"w:pict", "wp:anchor", "wp:inline"};
 
 }  // namespace ormi::word::engine

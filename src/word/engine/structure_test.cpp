@@ -78,8 +78,8 @@ TEST(StructureTest, CursorAndTextPassOverNodesThatAreNotElements) {
   std::string path = dir.Write("t.docx", MakeDocx(body));
   Application app;
   Document doc = app.Open(U(path));
-  EXPECT_EQ(WalkDeleting(doc), (std::vector<std::u16string>{u"one\r", u"del\r", u"two\r\a",
-                                                            u"del\r", u"three\r"}));
+  EXPECT_EQ(WalkDeleting(doc),
+            (std::vector<std::u16string>{u"one\r", u"del\r", u"two\r\a", u"del\r", u"three\r"}));
   std::vector<std::u16string> left;
   ParagraphCursor again = doc.Paragraphs();
   while (std::optional<Paragraph> p = again.Next()) left.push_back(p->GetRange().Text());
