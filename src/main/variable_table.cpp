@@ -51,16 +51,16 @@ class SortKeys {
   std::vector<std::uint64_t> words_;
 };
 
-// The shell sort with halving gaps on positions 1..n of `order`, where
-// in_order(a, b) tells whether entry a may stay before entry b.
-template <typename InOrder>
-void ShellSort(std::vector<int>& order, InOrder in_order) {
-  const int n = static_cast<int>(order.size()) - 1;
+// The shell sort with halving gaps on positions 1..n of `items`, where
+// in_order(a, b) tells whether item a may stay before item b.
+template <typename Item, typename InOrder>
+void ShellSort(std::vector<Item>& items, InOrder in_order) {
+  const int n = static_cast<int>(items.size()) - 1;
   for (int gap = n / 2; gap > 0; gap /= 2) {
     for (int i = gap; i <= n - 1; ++i) {
       for (int j = i - gap + 1; j >= 1; j -= gap) {
-        if (in_order(order[j], order[j + gap])) break;
-        std::swap(order[j], order[j + gap]);
+        if (in_order(items[j], items[j + gap])) break;
+        std::swap(items[j], items[j + gap]);
       }
     }
   }
@@ -91,8 +91,14 @@ void VariableTable::Sort() {
     repeated = repeated || !greater;
   }
   if (repeated) {
-    std::iota(order.begin(), order.end(), 0);
-    ShellSort(order, [&](int a, int b) { return rank[a] <= rank[b]; });
+    // Each entry's rank in the high half and its position in the low one:
+    // the sort compares and moves one number an entry.
+    std::vector<std::uint64_t> ranked(entries_.size());
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      ranked[i] = (std::uint64_t{static_cast<std::uint32_t>(rank[i])} << 32) | i;
+    }
+    ShellSort(ranked, [](std::uint64_t a, std::uint64_t b) { return (a >> 32) <= (b >> 32); });
+    for (std::size_t i = 0; i < ranked.size(); ++i) order[i] = static_cast<int>(ranked[i]);
   }
 
   // Position k takes the entry at order[k]: each cycle of the permutation
