@@ -90,19 +90,25 @@ class PosixFileSystem : public FileSystem {
       ::close(fd);
       return std::nullopt;
     }
+    // Read straight into a string of the file's size and one byte more, so
+    // that the end shows without a second buffer; a file still growing makes
+    // the string double.
     std::string content;
-    char buffer[1 << 16];
+    std::size_t used = 0;
+    content.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (used == content.size()) content.resize(content.size() * 2);
+      ssize_t n = ::read(fd, content.data() + used, content.size() - used);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         ::close(fd);
         return std::nullopt;
       }
       if (n == 0) break;
-      content.append(buffer, static_cast<std::size_t>(n));
+      used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    content.resize(used);
     return content;
   }
 };
