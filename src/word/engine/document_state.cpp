@@ -107,6 +107,15 @@ const char16_t* MarkOf(pugi::xml_node p) {
   return u"\r";
 }
 
+// The last element child named `name`: the body's w:sectPr, looked for from
+// the end where it stands rather than past every paragraph.
+pugi::xml_node LastChild(pugi::xml_node node, const char* name) {
+  for (pugi::xml_node c = node.last_child(); c; c = c.previous_sibling()) {
+    if (Is(c, name)) return c;
+  }
+  return {};
+}
+
 // What the main text as stored can hold, told by the names of its start
 // tags: it spares the whole-story passes a walk of a text that holds nothing
 // they look for. Unknown, everything may be there.
@@ -158,7 +167,7 @@ DocumentState::DocumentState(std::string file_path, std::string bytes)
   main_may_hold_colour = stored.colour;
   // The one w:sectPr, if any, is the body's own: no paragraph ends a section.
   main_may_hold_paragraph_sections =
-      !(stored.sections == 0 || (stored.sections == 1 && Child(body, "w:sectPr")));
+      !(stored.sections == 0 || (stored.sections == 1 && LastChild(body, "w:sectPr")));
   for (const Relationship& rel : package.Relationships(*main)) {
     if (rel.type != kSettings || rel.external) continue;
     if (Part* settings = package.FindPart(Package::ResolveTarget(main->name, rel.target))) {
@@ -923,11 +932,8 @@ std::vector<pugi::xml_node> DocumentState::SectionProperties() {
   std::vector<pugi::xml_node>& out = sections;
   out.clear();
   if (!main_may_hold_paragraph_sections) {
-    if (pugi::xml_node last = Child(body, "w:sectPr")) {
-      out.push_back(last);
-    } else {
-      out.push_back(body);
-    }
+    pugi::xml_node last = LastChild(body, "w:sectPr");
+    out.push_back(last ? last : body);
     sections_generation = structure_generation;
     return out;
   }

@@ -176,7 +176,8 @@ struct DocumentState : std::enable_shared_from_this<DocumentState> {
   // content add none; foreign content and colours written here may.
   bool main_may_hold_shapes = true;
   bool main_may_hold_colour = true;
-  // The same for section properties anywhere but at the end of the body.
+  // The same for section properties anywhere but at the end of the body:
+  // while false, the main part holds one w:sectPr at most, the body's own.
   bool main_may_hold_paragraph_sections = true;
   std::vector<pugi::xml_node> sections;
   long sections_generation = -1;
