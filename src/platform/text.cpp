@@ -1,5 +1,9 @@
 #include "platform/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ormi {
 namespace {
 
@@ -157,6 +161,36 @@ std::u16string ToUpper(std::u16string_view text) {
   std::u16string out(text);
   for (char16_t& c : out) c = ToUpper(c);
   return out;
+}
+
+std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t from) {
+  if (from >= text.size()) return std::u16string_view::npos;
+  const char16_t* const start = text.data();
+  const char16_t* p = start + from;
+  const char16_t* const end = start + text.size();
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi16(static_cast<short>(unit));
+  for (; end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, want)));
+    if (mask != 0) return static_cast<std::size_t>(p - start) + __builtin_ctz(mask) / 2;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == unit) return static_cast<std::size_t>(p - start);
+  }
+  return std::u16string_view::npos;
+}
+
+std::size_t FindText(std::u16string_view text, std::u16string_view what, std::size_t from) {
+  if (what.empty()) return from <= text.size() ? from : std::u16string_view::npos;
+  while (from < text.size() && text.size() - from >= what.size()) {
+    const std::size_t at = FindUnit(text, what[0], from);
+    if (at == std::u16string_view::npos || text.size() - at < what.size()) break;
+    if (text.substr(at, what.size()) == what) return at;
+    from = at + 1;
+  }
+  return std::u16string_view::npos;
 }
 
 }  // namespace ormi

@@ -28,4 +28,11 @@ std::u16string Trim(std::u16string_view text);
 std::u16string ToUpper(std::u16string_view text);
 char16_t ToUpper(char16_t c);
 
+// The first index at or after `from` of `unit`, or of `what`, in `text`, as
+// std::u16string_view::find gives it (npos when there is none), eight code
+// units at a time where the processor allows: paragraphs are searched for
+// their references on every walk.
+std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t from = 0);
+std::size_t FindText(std::u16string_view text, std::u16string_view what, std::size_t from = 0);
+
 }  // namespace ormi

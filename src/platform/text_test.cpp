@@ -29,5 +29,33 @@ TEST(Utf8Conversion, DamagedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8FromUtf16(std::u16string(u"x") + char16_t{0xD800}), "x\xEF\xBF\xBD");
 }
 
+// Searches answer as std::u16string_view::find does, for the unit or text at
+// every place within and across blocks of eight, from every start, for units
+// whose bytes are alike or have the sign bit set.
+TEST(TextSearch, FindsWhatStringViewFinds) {
+  for (char16_t unit : {u'&', char16_t{0}, char16_t{0x8026}, char16_t{0xFFFF}}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        // `unit` at `at` (none when at == length), its bytes' twin elsewhere.
+        std::u16string text(length, static_cast<char16_t>(unit ^ 0x0100));
+        if (at < length) text[at] = unit;
+        if (at + 3 < length) text[at + 3] = unit;
+        const std::u16string_view view = text;
+        for (std::size_t from = 0; from <= length + 1; ++from) {
+          SCOPED_TRACE(testing::Message()
+                       << static_cast<int>(unit) << " " << length << " " << at << " " << from);
+          ASSERT_EQ(FindUnit(view, unit, from), view.find(unit, from));
+          for (std::u16string_view what :
+               {std::u16string_view(), view.substr(at, 1), view.substr(at, 4), view.substr(0, 9)}) {
+            ASSERT_EQ(FindText(view, what, from), view.find(what, from));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FindText(u"ab&A&cd &A& x", u"&A&", 3), 8u);
+  EXPECT_EQ(FindText(u"&A", u"&A&"), std::u16string_view::npos);
+}
+
 }  // namespace
 }  // namespace ormi

@@ -100,7 +100,7 @@ void WalkWordDocument(WordBackendState& state) {
 
 void ProcessWordParagraph(WordBackendState& state) {
   std::u16string text = state.CurrentRange->Text();
-  const std::size_t first = text.find(u'&');
+  const std::size_t first = FindUnit(text, u'&');
   const bool opens_reference =
       first != std::u16string::npos && (first + 1 == text.size() || text[first + 1] != u' ');
 
@@ -110,7 +110,7 @@ void ProcessWordParagraph(WordBackendState& state) {
       DispatchDirective(state.job, host, WithoutParagraphMark(text));
       return;
     }
-    if (text.find(u'&', first + 2) != std::u16string::npos) {
+    if (FindUnit(text, u'&', first + 2) != std::u16string::npos) {
       // A CNT paragraph outside a table is no template row: its references
       // are replaced like any other.
       if (ContainsCntInUpperCase(text) && state.CurrentRange->Information(kWithInTable)) {

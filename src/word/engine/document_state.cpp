@@ -755,7 +755,7 @@ bool DocumentState::FindExecute(RangeState& range, std::u16string_view find,
       start = std::min(range.start, text.size());
       end = std::min(range.end, text.size());
     }
-    std::size_t pos = text.find(find, start);
+    std::size_t pos = FindText(text, find, start);
     if (pos == std::u16string::npos || pos + find.size() > end) return false;
     const bool current = ReplaceSpan(p, read, pos, pos + find.size(), clean);
     Touch(range.part, p);
