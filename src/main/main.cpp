@@ -6,8 +6,10 @@
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "word/engine/xml_memory.h"
 
 int main(int argc, char** argv) {
+  ormi::word::engine::UseChunkedXmlMemory();
   // The arguments arrive split; the run takes them as one text joined by blanks.
   std::string arguments;
   for (int i = 1; i < argc; ++i) {
