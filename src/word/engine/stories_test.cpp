@@ -18,6 +18,19 @@ using engine::testing::TempDir;
 
 std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
 
+// A main part of `body` stored as UTF-16 (little-endian, with its mark): bytes
+// in which no element name is spelled out.
+std::string Utf16DocumentXml(const std::string& body) {
+  std::string xml = engine::testing::DocumentXml(body);
+  xml.replace(xml.find("UTF-8"), 5, "UTF-16");
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : U(xml)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
 std::string Box(const std::string& text) {
   return "<w:txbxContent><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:txbxContent>";
 }
@@ -169,17 +182,7 @@ TEST(StoriesTest, SectionsWhenTheStoredTextShowsOneBreakAtMost) {
     return std::string("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"") + id +
            "\"/></w:sectPr>";
   };
-  auto utf16 = [](const std::string& xml) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : U(xml)) {
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-  };
   const std::string two = "<w:p><w:pPr>" + sect("rId1") + "</w:pPr></w:p><w:p/>" + sect("rId2");
-  std::string two16 = engine::testing::DocumentXml(two);
-  two16.replace(two16.find("UTF-8"), 5, "UTF-16");
   struct {
     const char* what;
     std::string main;
@@ -191,7 +194,7 @@ TEST(StoriesTest, SectionsWhenTheStoredTextShowsOneBreakAtMost) {
        engine::testing::DocumentXml("<w:p/><w:p><w:pPr>" + sect("rId1") + "</w:pPr></w:p><w:p/>"),
        {u"H1\r"}},
       {"a paragraph's and the body's", engine::testing::DocumentXml(two), {u"H1\r", u"H2\r"}},
-      {"both, stored as UTF-16", utf16(two16), {u"H1\r", u"H2\r"}},
+      {"both, stored as UTF-16", Utf16DocumentXml(two), {u"H1\r", u"H2\r"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,16 +286,6 @@ TEST(StoriesTest, ShapesAndColoursTheStoredMainTextDidNotShowAreFound) {
       "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"
       "<w:r><w:pict><v:shape style=\"position:absolute\"/></w:pict></w:r>"
       "<w:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t>red</w:t></w:r></w:p>";
-  auto utf16 = [](const std::string& xml) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : U(xml)) {
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-  };
-  std::string main16 = engine::testing::DocumentXml(shapes_and_red + "<w:sectPr/>");
-  main16.replace(main16.find("UTF-8"), 5, "UTF-16");
   struct {
     const char* what;
     std::string main;  // the main part's bytes
@@ -301,7 +294,7 @@ TEST(StoriesTest, ShapesAndColoursTheStoredMainTextDidNotShowAreFound) {
   } cases[] = {
       {"inserted from another document",
        engine::testing::DocumentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"), true, 0},
-      {"main part stored as UTF-16", utf16(main16), false, 2},
+      {"main part stored as UTF-16", Utf16DocumentXml(shapes_and_red + "<w:sectPr/>"), false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

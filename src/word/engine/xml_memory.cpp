@@ -38,8 +38,8 @@ ChunkHeader* ChunkOf(void* block) {
 
 // A chunk aligned to its size: twice its size mapped, the excess unmapped.
 char* MapChunk() {
-  void* area = mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* area =
+      mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(area);
   const std::uintptr_t aligned = (start + kChunkSize - 1) & ~(kChunkSize - 1);

@@ -41,9 +41,9 @@ TEST(XmlMemory, ChunksGoWhenTheirBlocksAreFree) {
 TEST(XmlMemory, LargeAndOddSizedBlocks) {
   const std::size_t before = XmlChunksInUse();
   std::vector<std::pair<char*, std::size_t>> blocks;
-  for (std::size_t size : {std::size_t{1}, std::size_t{17}, std::size_t{4095},
-                           kXmlChunkedBlockLimit, kXmlChunkedBlockLimit + 1,
-                           std::size_t{5} << 20}) {
+  for (std::size_t size :
+       {std::size_t{1}, std::size_t{17}, std::size_t{4095}, kXmlChunkedBlockLimit,
+        kXmlChunkedBlockLimit + 1, std::size_t{5} << 20}) {
     auto* p = static_cast<char*>(XmlAllocate(size));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(Aligned(p)) << size;
