@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/text.h"
 #include "word/engine/wordml.h"
@@ -177,22 +178,32 @@ void SetText(pugi::xml_node t, std::u16string_view text) {
   if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
 }
 
-// SetText for the three pieces one after the other, when together they are
-// short ASCII without NUL: narrowed on the stack, with no UTF-8 copy made.
-// False, with nothing written, for any other text. Text written here reads
-// back as it is.
-bool SetShortAsciiText(pugi::xml_node t, std::u16string_view a, std::u16string_view b,
-                       std::u16string_view c) {
-  char ascii[256];
-  if (a.size() + b.size() + c.size() >= sizeof ascii) return false;
-  char* out = ascii;
-  for (std::u16string_view piece : {a, b, c}) {
+// The pieces one after the other as a C string in `out`, when together they
+// are short ASCII without NUL, the common case of new text; false otherwise.
+// Narrowed on the stack, they need no UTF-8 copy.
+constexpr std::size_t kShortText = 256;
+bool NarrowShortAscii(std::initializer_list<std::u16string_view> pieces, char (&out)[kShortText]) {
+  std::size_t total = 0;
+  for (std::u16string_view piece : pieces) total += piece.size();
+  if (total >= kShortText) return false;
+  char* at = out;
+  for (std::u16string_view piece : pieces) {
     for (char16_t ch : piece) {
       if (ch == 0 || ch >= 0x80) return false;
-      *out++ = static_cast<char>(ch);
+      *at++ = static_cast<char>(ch);
     }
   }
-  *out = '\0';
+  *at = '\0';
+  return true;
+}
+
+// SetText for the three pieces one after the other, when together they are
+// short ASCII without NUL; false, with nothing written, for any other text.
+// Text written here reads back as it is.
+bool SetShortAsciiText(pugi::xml_node t, std::u16string_view a, std::u16string_view b,
+                       std::u16string_view c) {
+  char ascii[kShortText];
+  if (!NarrowShortAscii({a, b, c}, ascii)) return false;
   t.text().set(ascii);
   if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
   return true;
@@ -205,12 +216,8 @@ void AddTextElement(pugi::xml_node run, pugi::xml_node before, std::u16string_vi
   pugi::xml_node t = before ? run.insert_child_before("w:t", before) : run.append_child("w:t");
   t.append_attribute("xml:space").set_value("preserve");
   pugi::xml_node data = t.append_child(pugi::node_pcdata);
-  // Short ASCII text, the common case, is narrowed on the stack.
-  char ascii[64];
-  if (text.size() < sizeof ascii &&
-      std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
-    std::copy(text.begin(), text.end(), ascii);
-    ascii[text.size()] = '\0';
+  char ascii[kShortText];
+  if (NarrowShortAscii({text}, ascii)) {
     data.set_value(ascii);
   } else {
     data.set_value(Utf8FromUtf16(text).c_str());
