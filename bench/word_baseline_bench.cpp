@@ -4,13 +4,13 @@
 // at deflate level 6 into the output file.
 //
 //   word_baseline_bench INPUT.docx OUTPUT.docx
-#include <pugixml.hpp>
 #include <zip.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     std::string name = st.name;
     std::string data(static_cast<std::size_t>(st.size), '\0');
     zip_file_t* file = zip_fopen_index(input, i, 0);
-    if (file == nullptr || zip_fread(file, data.data(), data.size()) !=
-                               static_cast<zip_int64_t>(data.size())) {
+    if (file == nullptr ||
+        zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size())) {
       return Fail("cannot inflate an entry");
     }
     zip_fclose(file);

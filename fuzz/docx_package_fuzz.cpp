@@ -66,8 +66,8 @@ void Put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data
 // inflated (at most 16 MB); nothing when it does not inflate.
 std::optional<std::uint32_t> ContentCrc(std::string_view payload, int method) {
   if (method == 0) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
+    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(payload.data()),
+                                            static_cast<uInt>(payload.size())));
   }
   if (method != 8) return std::nullopt;
   z_stream z{};

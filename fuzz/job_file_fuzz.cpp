@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A stored name that ends in '-' cannot be referred to: the lookup drops it.
     if (job.variables[i].Name.back() == u'-') continue;
     const ormi::Lookup found = ormi::FindVariable(job.variables, job.variables[i].Name);
-    if (found.entry == 0 || job.variables[found.entry].Name != job.variables[i].Name) __builtin_trap();
+    if (found.entry == 0 || job.variables[found.entry].Name != job.variables[i].Name)
+      __builtin_trap();
   }
   return 0;
 }

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr const char* kRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string Rels(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
@@ -34,12 +35,18 @@ std::string Package(const std::string& document_xml) {
   const std::string types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-      "<Override PartName=\"/word/header1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
-      "<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
-      "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+      "<Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+      "<Override PartName=\"/word/header1.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
+      "<Override PartName=\"/word/footer1.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
+      "<Override PartName=\"/word/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
       "</Types>";
   const std::string root_rels = Rels(std::string("<Relationship Id=\"rId1\" Type=\"") + kRelNs +
                                      "officeDocument\" Target=\"word/document.xml\"/>");
@@ -48,12 +55,16 @@ std::string Package(const std::string& document_xml) {
            "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId2\" Type=\"" + kRelNs +
            "header\" Target=\"header1.xml\"/><Relationship Id=\"rId3\" Type=\"" + kRelNs +
            "footer\" Target=\"footer1.xml\"/>");
-  const std::string header = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:hdr xmlns:w=\"") +
-                             kWordNs + "\"><w:p><w:r><w:t>&amp;NOME&amp; testata</w:t></w:r></w:p></w:hdr>";
-  const std::string footer = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:ftr xmlns:w=\"") +
-                             kWordNs + "\"><w:p><w:r><w:t>&amp;IMPORTO&amp;</w:t></w:r></w:p></w:ftr>";
-  const std::string styles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:styles xmlns:w=\"") +
-                             kWordNs + "\"><w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style></w:styles>";
+  const std::string header =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:hdr xmlns:w=\"") + kWordNs +
+      "\"><w:p><w:r><w:t>&amp;NOME&amp; testata</w:t></w:r></w:p></w:hdr>";
+  const std::string footer =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:ftr xmlns:w=\"") + kWordNs +
+      "\"><w:p><w:r><w:t>&amp;IMPORTO&amp;</w:t></w:r></w:p></w:ftr>";
+  const std::string styles =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:styles xmlns:w=\"") + kWordNs +
+      "\"><w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name "
+      "w:val=\"Normal\"/></w:style></w:styles>";
   ZipWriter writer;
   writer.Add("[Content_Types].xml", types, 315532800);
   writer.Add("_rels/.rels", root_rels, 315532800);
@@ -96,7 +107,8 @@ void AddVariables(ormi::Job& job, const Scratch& scratch) {
   v.Add({u"INT", 0, u'C', scratch.insert_text});
   v.Add({u"SELF", 0, u'C', scratch.insert_self});
   for (int row = 1; row <= 3; ++row) {
-    v.Add({u"CNTDESCR", row, u'C', u"riga " + std::u16string(1, static_cast<char16_t>(u'0' + row))});
+    v.Add(
+        {u"CNTDESCR", row, u'C', u"riga " + std::u16string(1, static_cast<char16_t>(u'0' + row))});
     v.Add({u"CNTIMP", row, u'D', u"10,5"});
   }
   v.Sort();
@@ -131,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!job.run.CurrentMessage.empty() && job.run.CurrentMessage.rfind(u"Errore - ", 0) != 0) {
     __builtin_trap();
   }
-  if (scratch.dir.CountOtherFiles({"template.docx", "output.docx", "insert.docx", "insert.txt", "self.docx"}) != 0) {
+  if (scratch.dir.CountOtherFiles(
+          {"template.docx", "output.docx", "insert.docx", "insert.txt", "self.docx"}) != 0) {
     __builtin_trap();
   }
   if (job.run.CurrentMessage.empty()) {

@@ -8,7 +8,8 @@ namespace ormi {
 // What a step reports when the word processor fails it where the step has no
 // message of its own, for example in the middle of a walk: the document could
 // not be worked on, and the run must not go on to save it as if it had been.
-inline constexpr char16_t kWalkFailedMessage[] = u"Errore - Elaborazione del documento non riuscita";
+inline constexpr char16_t kWalkFailedMessage[] =
+    u"Errore - Elaborazione del documento non riuscita";
 
 class Backend {
  public:

@@ -67,9 +67,9 @@ TEST(FileSystemTest, OnlyOldTemporariesOfEndedProcessesAreRemoved) {
   } cases[] = {
       {".out.docx.ormi-" + ended + "-a1B2c3", old, true},
       {".out.docx.ormi-" + ended + "-a1B2c4", recent, false},  // may still be written elsewhere
-      {".out.docx.ormi-" + alive + "-a1B2c3", old, false},      // its writer runs
-      {".out.docx.ormi-" + ended + "-a1B2", old, false},        // not a name we make
-      {".other.docx.ormi-" + ended + "-a1B2c3", old, false},    // another target's
+      {".out.docx.ormi-" + alive + "-a1B2c3", old, false},     // its writer runs
+      {".out.docx.ormi-" + ended + "-a1B2", old, false},       // not a name we make
+      {".other.docx.ormi-" + ended + "-a1B2c3", old, false},   // another target's
       {".out.docx.ormi-x" + ended + "-a1B2c3", old, false},
       {"out.docx", old, false},
   };
@@ -84,7 +84,8 @@ TEST(FileSystemTest, OnlyOldTemporariesOfEndedProcessesAreRemoved) {
 TEST(FileSystemTest, CopyReplacesTheTargetAndLeavesNoTemporary) {
   TempFolder folder;
   const std::string from = folder.Touch("in.docx", 0);
-  const std::string stale = folder.Touch(".out.docx.ormi-" + std::to_string(EndedProcess()) + "-zzzzzz", 3600);
+  const std::string stale =
+      folder.Touch(".out.docx.ormi-" + std::to_string(EndedProcess()) + "-zzzzzz", 3600);
   auto files = CreateFileSystem();
   ASSERT_TRUE(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("out.docx"))));
   std::size_t count = 0;
@@ -94,10 +95,12 @@ TEST(FileSystemTest, CopyReplacesTheTargetAndLeavesNoTemporary) {
   }
   EXPECT_EQ(count, 2u);  // in.docx and out.docx; the stale temporary is gone
   EXPECT_FALSE(std::filesystem::exists(stale));
-  EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(folder.Path("missing")), Utf16FromUtf8(folder.Path("out.docx"))));
+  EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(folder.Path("missing")),
+                               Utf16FromUtf8(folder.Path("out.docx"))));
   // Not onto itself, however the path is spelled.
   EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("./in.docx"))));
-  EXPECT_FALSE(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("no/such/dir/out.docx"))));
+  EXPECT_FALSE(
+      files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("no/such/dir/out.docx"))));
 }
 
 }  // namespace

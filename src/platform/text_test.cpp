@@ -14,7 +14,9 @@ TEST(Utf8Conversion, AsciiAccentsAndCharactersOutsideTheBasicPlane) {
       {"Via Roma 12", u"Via Roma 12"},
       {"Citt\xC3\xA0", u"Citt\u00E0"},
       {"\xE2\x82\xAC 10 e poi altro", u"\u20AC 10 e poi altro"},
-      {"ab\xF0\x9F\x98\x80" "cd", u"ab\U0001F600cd"},
+      {"ab\xF0\x9F\x98\x80"
+       "cd",
+       u"ab\U0001F600cd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -25,7 +27,9 @@ TEST(Utf8Conversion, AsciiAccentsAndCharactersOutsideTheBasicPlane) {
 
 TEST(Utf8Conversion, DamagedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf16FromUtf8("ab\xC3"), u"ab\uFFFD");
-  EXPECT_EQ(Utf16FromUtf8("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf16FromUtf8("a\xFF"
+                          "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(Utf8FromUtf16(std::u16string(u"x") + char16_t{0xD800}), "x\xEF\xBF\xBD");
 }
 

@@ -25,7 +25,7 @@ class WordError : public std::runtime_error {
 };
 
 // Arguments with a meaning, as Word numbers them.
-inline constexpr int kWithInTable = 12;         // Range.Information
+inline constexpr int kWithInTable = 12;          // Range.Information
 inline constexpr int kEndOfRangeRowNumber = 14;  // Selection.Information
 inline constexpr int kEndOfRangeColumnNumber = 17;
 inline constexpr int kShapeTextBox = 17;  // Shape.Type

@@ -12,10 +12,15 @@ TEST(ContainsCntInUpperCaseTest, AsInTheUpperCaseText) {
     std::u16string_view text;
     bool expected;
   } cases[] = {
-      {u"&CNTA&", true},    {u"&cntA&", true}, {u"riga &X& cNt", true}, {u"&C&NT", false},
-      {u"CN", false},       {u"", false},      {u"\u0108NT", false},  // a C with circumflex stays
-                                                                      // itself
-      {u"C\u0143T", false},                                           // and so does an N with acute
+      {u"&CNTA&", true},
+      {u"&cntA&", true},
+      {u"riga &X& cNt", true},
+      {u"&C&NT", false},
+      {u"CN", false},
+      {u"", false},
+      {u"\u0108NT", false},  // a C with circumflex stays
+                             // itself
+      {u"C\u0143T", false},  // and so does an N with acute
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8FromUtf16(c.text));

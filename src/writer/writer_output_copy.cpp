@@ -76,8 +76,7 @@ bool OfficeTemporaryName(const std::string& name, pid_t office) {
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
-  const std::string token =
-      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::string token = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   if (token.size() > 6) return false;
   for (char c : token) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
@@ -93,7 +92,8 @@ bool OfficeTemporaryName(const std::string& name, pid_t office) {
 }
 
 bool NotBefore(const timespec& time, const timespec& start) {
-  return time.tv_sec > start.tv_sec || (time.tv_sec == start.tv_sec && time.tv_nsec >= start.tv_nsec);
+  return time.tv_sec > start.tv_sec ||
+         (time.tv_sec == start.tv_sec && time.tv_nsec >= start.tv_nsec);
 }
 
 }  // namespace

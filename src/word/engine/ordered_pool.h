@@ -100,7 +100,7 @@ class OrderedPool {
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<std::unique_ptr<Slot>> slots_;  // submitted and not yet collected
-  std::size_t next_ = 0;                      // the first of slots_ no thread has taken
+  std::size_t next_ = 0;                     // the first of slots_ no thread has taken
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -39,8 +39,8 @@ void ReplaceSpan(pugi::xml_node paragraph, std::size_t start, std::size_t end,
 // The same, given what ReadParagraph reports for the paragraph now. True when
 // `read` has been brought up to date with the change (the new text went into
 // one w:t); otherwise `read` is stale.
-bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& read, std::size_t start,
-                 std::size_t end, std::u16string_view text);
+bool ReplaceSpan(pugi::xml_node paragraph, ParagraphText& read, std::size_t start, std::size_t end,
+                 std::u16string_view text);
 // Makes `offset` a run boundary.
 void SplitRunsAt(pugi::xml_node paragraph, std::size_t offset);
 // The runs whose text lies within [start, end), after SplitRunsAt on both ends.

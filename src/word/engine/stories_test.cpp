@@ -92,7 +92,8 @@ TEST(StoriesTest, CellsOfATableInATextBoxReachItsFallback) {
       "<w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
   const std::string box = "<w:txbxContent>" + table + "<w:p/></w:txbxContent>";
   const std::string body =
-      table + "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor>"
+      table +
+      "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor>"
       "<wp:docPr id=\"1\" name=\"b\"/><a:graphic><a:graphicData><wps:wsp><wps:txbx>" +
       box +
       "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"

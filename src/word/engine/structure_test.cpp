@@ -252,9 +252,9 @@ TEST(StructureTest, CellsFoundByRowAndColumn) {
   struct Case {
     int row, column;
     std::u16string text;  // empty: no such cell
-  } cases[] = {{1, 3, u"a3\r\a"}, {1, 1, u"a1\r\a"}, {2, 2, u"b2\r\a"}, {1, 2, u"a2\r\a"},
-               {2, 1, u"b1\r\a"}, {2, 3, u""},        {1, 4, u""},        {1, 0, u""},
-               {3, 1, u""}};
+  } cases[] = {{1, 3, u"a3\r\a"}, {1, 1, u"a1\r\a"}, {2, 2, u"b2\r\a"},
+               {1, 2, u"a2\r\a"}, {2, 1, u"b1\r\a"}, {2, 3, u""},
+               {1, 4, u""},       {1, 0, u""},       {3, 1, u""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
     if (c.text.empty()) {
