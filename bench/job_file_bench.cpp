@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/job_file.h"
+#include "job/job_file.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 

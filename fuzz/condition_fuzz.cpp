@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 #include "template/condition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

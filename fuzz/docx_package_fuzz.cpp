@@ -15,7 +15,7 @@
 
 #include "fuzz_support.h"
 #include "platform/text.h"
-#include "word/word_model.h"
+#include "docx/word_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "main/job_file.h"
+#include "job/job_file.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "template/lookup.h"

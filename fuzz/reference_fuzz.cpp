@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 #include "template/lookup.h"
 #include "template/reference.h"
 #include "template/render.h"

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "main/job.h"
+#include "job/job.h"
 #include "platform/fakes.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
-#include "word/engine/zip_archive.h"
+#include "docx/zip_archive.h"
 #include "word/word_backend.h"
-#include "word/word_model.h"
+#include "docx/word_model.h"
 
 namespace {
 

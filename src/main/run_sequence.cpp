@@ -2,10 +2,8 @@
 
 #include <vector>
 
-#include "main/job_file.h"
+#include "job/job_file.h"
 #include "platform/text.h"
-#include "word/word_backend.h"
-#include "writer/writer_backend.h"
 
 namespace ormi {
 namespace {
@@ -53,12 +51,6 @@ void RunBackend(Job& job, Backend& backend, bool writer) {
 }
 
 }  // namespace
-
-std::unique_ptr<Backend> CreateBackend(const std::u16string& kind, Job& job) {
-  if (kind == u"WORD") return CreateWordBackend(job);
-  if (kind == u"SWRITER") return CreateWriterBackend(job);
-  return nullptr;
-}
 
 int RunOrmi(const std::u16string& arguments, RunServices& services) {
   Reporter reporter(services.display, services.clock);

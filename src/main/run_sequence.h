@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "main/backend.h"
-#include "main/job.h"
+#include "job/backend.h"
+#include "job/job.h"
 
 namespace ormi {
 
@@ -33,8 +33,5 @@ struct RunServices {
 // Runs one job for the command-line argument text (the arguments joined by
 // single blanks).
 int RunOrmi(const std::u16string& arguments, RunServices& services);
-
-// The back-ends built into this program.
-std::unique_ptr<Backend> CreateBackend(const std::u16string& kind, Job& job);
 
 }  // namespace ormi

@@ -51,4 +51,7 @@ std::unique_ptr<Display> CreateDisplay();
 // A display that never opens a window: text goes to standard error.
 std::unique_ptr<Display> CreateStderrDisplay();
 
+// True when a window system display can be reached by a program started now.
+bool DisplayAvailable();
+
 }  // namespace ormi

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -155,7 +156,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 || dash > 9) continue;
     if (rest.find_first_not_of("0123456789") != dash) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (pid == ::getpid() || ProcessAlive(pid)) continue;
     const std::string path = folder + "/" + file;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 
 namespace ormi {
 

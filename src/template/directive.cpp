@@ -37,7 +37,8 @@ DirectiveKind ClassifyDirective(std::u16string_view text) {
   return DirectiveKind::kNone;
 }
 
-void DispatchDirective(Job& job, DirectiveHost& host, std::u16string_view text) {
+void DispatchDirective(Job& job, BlockState& blocks, DirectiveHost& host,
+                       std::u16string_view text) {
   // Comments go whatever the block state, and leave the last message alone.
   if (IsComment(text)) {
     host.RemoveParagraph();
@@ -46,19 +47,19 @@ void DispatchDirective(Job& job, DirectiveHost& host, std::u16string_view text) 
   const DirectiveKind kind = ClassifyDirective(text);
   job.run.CurrentMessage.clear();
   if (kind == DirectiveKind::kInsert) {
-    if (job.blocks.InFalseBlock()) {
+    if (blocks.InFalseBlock()) {
       host.RemoveParagraph();
     } else {
       ElaboraInsert(job, host, text);
     }
   } else {
-    ElaboraIf(job, host, kind, text);
+    ElaboraIf(job, blocks, host, kind, text);
   }
   if (!job.run.CurrentMessage.empty()) job.reporter.ReportMessage(job.run.CurrentMessage);
 }
 
-void ElaboraIf(Job& job, DirectiveHost& host, DirectiveKind kind, std::u16string_view text) {
-  BlockState& b = job.blocks;
+void ElaboraIf(Job& job, BlockState& b, DirectiveHost& host, DirectiveKind kind,
+               std::u16string_view text) {
   auto& stack = b.IfStateStack;
   switch (kind) {
     case DirectiveKind::kIf: {

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/job.h"
+#include "job/job.h"
+#include "template/block_state.h"
 
 namespace ormi {
 
@@ -31,10 +32,11 @@ DirectiveKind ClassifyDirective(std::u16string_view text);
 // Handles one directive paragraph. `text` is the paragraph's text without its
 // final paragraph mark. Clears CurrentMessage first and reports what the
 // directive leaves in it.
-void DispatchDirective(Job& job, DirectiveHost& host, std::u16string_view text);
+void DispatchDirective(Job& job, BlockState& blocks, DirectiveHost& host, std::u16string_view text);
 
 // The block transitions of &&IF, &&ELSE and &&ENDIF.
-void ElaboraIf(Job& job, DirectiveHost& host, DirectiveKind kind, std::u16string_view text);
+void ElaboraIf(Job& job, BlockState& blocks, DirectiveHost& host, DirectiveKind kind,
+               std::u16string_view text);
 // The shared front of &&INSERT: the name at the tenth character, its lookup and
 // the messages; the insertion itself goes to the host.
 void ElaboraInsert(Job& job, DirectiveHost& host, std::u16string_view text);

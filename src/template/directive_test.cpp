@@ -38,15 +38,16 @@ class DirectiveTest : public ::testing::Test {
   // paragraphs joined by '/'.
   std::string Walk(const std::vector<std::u16string>& paragraphs) {
     job_.StartWalk();
+    blocks_.Reset();
     std::string kept;
     for (const auto& p : paragraphs) {
       bool survives = true;
       if (p.starts_with(u"&&")) {
         FakeHost host;
-        DispatchDirective(job_, host, p);
+        DispatchDirective(job_, blocks_, host, p);
         survives = host.removed == 0;
       } else {
-        survives = !job_.blocks.InFalseBlock();
+        survives = !blocks_.InFalseBlock();
       }
       if (survives) kept += (kept.empty() ? "" : "/") + Narrow(p);
     }
@@ -59,6 +60,7 @@ class DirectiveTest : public ::testing::Test {
   testing::MemoryFileSystem files_;
   Reporter reporter_;
   Job job_;
+  BlockState blocks_;
 };
 
 TEST_F(DirectiveTest, ClassifiesByTheFirstFourCharacters) {
@@ -115,10 +117,10 @@ TEST_F(DirectiveTest, Blocks) {
 
 TEST_F(DirectiveTest, UnmatchedElseAndEndIf) {
   EXPECT_EQ(Walk({u"&&ENDIF", u"X"}), "&&ENDIF/X");
-  EXPECT_EQ(job_.blocks.IfLevel, 0);
+  EXPECT_EQ(blocks_.IfLevel, 0);
   EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
   EXPECT_EQ(Walk({u"&&ELSE", u"X"}), "&&ELSE/X");
-  EXPECT_EQ(job_.blocks.IfLevel, 0);
+  EXPECT_EQ(blocks_.IfLevel, 0);
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Errore - ElaboraIf (Troppe ENDIF)",
                                                      u"Errore - ElaboraIf (Troppe ELSE)"}));
 }
@@ -142,7 +144,7 @@ TEST_F(DirectiveTest, TooManyNestedBlocks) {
   paragraphs.push_back(u"outside");
 
   EXPECT_EQ(Walk(paragraphs), "ten/&&IF &A&/&&IF &A&/back at ten/outside");
-  EXPECT_EQ(job_.blocks.IfLevel, 0);
+  EXPECT_EQ(blocks_.IfLevel, 0);
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Errore - ElaboraIf (Troppe IF)",
                                                      u"Errore - ElaboraIf (Troppe IF)"}));
   EXPECT_TRUE(job_.run.CurrentMessage.empty());  // cleared by the last directive
@@ -151,11 +153,11 @@ TEST_F(DirectiveTest, TooManyNestedBlocks) {
 TEST_F(DirectiveTest, MessageIsClearedByTheNextDirectiveAndReportedOnce) {
   Define({{u"A", 0, u'N', u"1"}});
   FakeHost host;
-  DispatchDirective(job_, host, u"&&ENDIF");
+  DispatchDirective(job_, blocks_, host, u"&&ENDIF");
   EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
-  DispatchDirective(job_, host, u"&& commento");  // a comment leaves it
+  DispatchDirective(job_, blocks_, host, u"&& commento");  // a comment leaves it
   EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
-  DispatchDirective(job_, host, u"&&XY");  // no directive, but it clears
+  DispatchDirective(job_, blocks_, host, u"&&XY");  // no directive, but it clears
   EXPECT_TRUE(job_.run.CurrentMessage.empty());
   EXPECT_EQ(Messages().size(), 1u);
 }
@@ -186,9 +188,10 @@ TEST_F(DirectiveTest, Insert) {
     SCOPED_TRACE(Narrow(c.text));
     display_.record.message_lines.clear();
     job_.StartWalk();
+    blocks_.Reset();
     FakeHost host;
     host.insert_succeeds = c.insert_succeeds;
-    DispatchDirective(job_, host, c.text);
+    DispatchDirective(job_, blocks_, host, c.text);
     EXPECT_EQ(job_.run.CurrentMessage, c.message);
     if (c.message.empty()) {
       EXPECT_TRUE(Messages().empty());
@@ -209,9 +212,9 @@ TEST_F(DirectiveTest, InsertInAFalseBlockIsRemovedUnread) {
   Define({{u"ALLEGATO", 0, u'C', u"x.doc"}});
   job_.StartWalk();
   FakeHost host;
-  DispatchDirective(job_, host, u"&&IF &NESSUNO&");
-  DispatchDirective(job_, host, u"&&INSERT &ALLEGATO&");
-  DispatchDirective(job_, host, u"&&INSERT &MANCANTE&");
+  DispatchDirective(job_, blocks_, host, u"&&IF &NESSUNO&");
+  DispatchDirective(job_, blocks_, host, u"&&INSERT &ALLEGATO&");
+  DispatchDirective(job_, blocks_, host, u"&&INSERT &MANCANTE&");
   EXPECT_EQ(host.removed, 3);
   EXPECT_TRUE(host.inserted.empty());
   EXPECT_TRUE(Messages().empty());

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 
 namespace ormi {
 

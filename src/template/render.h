@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 
 namespace ormi {
 

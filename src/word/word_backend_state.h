@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "main/job.h"
-#include "word/word_model.h"
+#include "docx/word_model.h"
+#include "job/job.h"
+#include "template/block_state.h"
 
 namespace ormi::word {
 
@@ -18,6 +19,8 @@ struct WordBackendState {
   explicit WordBackendState(Job& job) : job(job) {}
 
   Job& job;
+  // The conditional blocks of the walk under way.
+  BlockState blocks;
   std::unique_ptr<Application> WordApplication;
   std::optional<Document> WordDocument;
   // The walk's position; every paragraph handler works on CurrentRange.

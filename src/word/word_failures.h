@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "main/backend.h"
-#include "main/job.h"
-#include "word/word_model.h"
+#include "docx/word_model.h"
+#include "job/backend.h"
+#include "job/job.h"
 
 namespace ormi::word {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/job.h"
-#include "main/reporter.h"
+#include "job/job.h"
+#include "job/reporter.h"
 #include "platform/fakes.h"
 
 namespace ormi::word {

@@ -123,7 +123,7 @@ void SubstituteInParagraph(WordBackendState& state, std::u16string text) {
 }  // namespace
 
 void SubstituteWordReferences(WordBackendState& state) {
-  if (state.job.blocks.InFalseBlock()) {
+  if (state.blocks.InFalseBlock()) {
     state.CurrentRange->Delete();
     return;
   }
@@ -131,7 +131,7 @@ void SubstituteWordReferences(WordBackendState& state) {
 }
 
 void SubstituteWordReferences(WordBackendState& state, std::u16string text) {
-  if (state.job.blocks.InFalseBlock()) {
+  if (state.blocks.InFalseBlock()) {
     state.CurrentRange->Delete();
     return;
   }

@@ -45,7 +45,7 @@ void ExpandWordTableRows(WordBackendState& state) {
   Job& job = state.job;
   std::vector<TemplateColumn> columns;
 
-  if (job.blocks.InFalseBlock()) return DeleteTemplateRow(*state.CurrentRange);
+  if (state.blocks.InFalseBlock()) return DeleteTemplateRow(*state.CurrentRange);
 
   const std::optional<std::u16string> first_name = FirstReferenceName(state.CurrentRange->Text());
   const int found = first_name ? FindVariable(job.variables, *first_name).entry : 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 #include "word/word_backend_state.h"
 
 namespace ormi::word {

@@ -35,7 +35,7 @@ void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
 
 // Plain text in a dropped branch goes; in a table the whole table goes.
 void RemoveIfInFalseBlock(WordBackendState& state) {
-  if (!state.job.blocks.InFalseBlock()) return;
+  if (!state.blocks.InFalseBlock()) return;
   Range& range = *state.CurrentRange;
   if (range.Information(kWithInTable)) {
     range.Tables(1).Delete();
@@ -71,6 +71,7 @@ void WalkWordDocument(WordBackendState& state) {
   Document& document = *state.WordDocument;
 
   job.StartWalk();
+  state.blocks.Reset();
   state.InsertionsThisWalk = 0;
   state.InsertedBytesThisWalk = 0;
   application.SetScreenUpdating(job.settings.Update);
@@ -107,7 +108,7 @@ void ProcessWordParagraph(WordBackendState& state) {
   if (opens_reference) {
     if (first + 1 < text.size() && text[first + 1] == u'&') {
       WordDirectiveHost host(state);
-      DispatchDirective(state.job, host, WithoutParagraphMark(text));
+      DispatchDirective(state.job, state.blocks, host, WithoutParagraphMark(text));
       return;
     }
     if (FindUnit(text, u'&', first + 2) != std::u16string::npos) {

@@ -12,10 +12,9 @@
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 
-#include "writer/uno_interaction.h"
-#include "writer/uno_string.h"
+#include "office/uno_component.h"
+#include "office/uno_string.h"
 
 namespace ormi {
 
@@ -31,14 +30,7 @@ void UnoViewCursor::GotoStart(bool expand) const { cursor_->gotoStart(expand); }
 
 UnoDocument UnoDocument::Load(const Reference<css::frame::XDesktop2>& desktop,
                               const std::u16string& url, const PropertyList& arguments) {
-  PropertyList with_handler(arguments);
-  with_handler.realloc(arguments.getLength() + 1);
-  with_handler.getArray()[arguments.getLength()] =
-      MakePropertyValue("InteractionHandler", css::uno::Any(MakeNonInteractiveHandler()));
-  Reference<css::lang::XComponent> document =
-      desktop->loadComponentFromURL(ToOUString(url), "_blank", 0, with_handler);
-  if (!document.is()) throw css::io::IOException("the document could not be loaded");
-  return UnoDocument(document);
+  return UnoDocument(LoadComponent(desktop, url, arguments));
 }
 
 UnoText UnoDocument::BodyText() const {
@@ -109,12 +101,7 @@ void UnoDocument::Store() const {
 }
 
 void UnoDocument::Close(bool deliver_ownership) const {
-  Reference<css::util::XCloseable> closeable(document_, UNO_QUERY);
-  if (closeable.is()) {
-    closeable->close(deliver_ownership);
-  } else {
-    document_->dispose();
-  }
+  CloseComponent(document_, deliver_ownership);
 }
 
 }  // namespace ormi

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "writer/uno_dispatch.h"
+#include "office/uno_dispatch.h"
 #include "writer/uno_text.h"
 
 namespace ormi {
@@ -35,9 +35,7 @@ class UnoDocument {
   explicit UnoDocument(css::uno::Reference<css::lang::XComponent> document)
       : document_(std::move(document)) {}
 
-  // Loads `url` in a new frame; throws when the office cannot load it. No
-  // dialog is shown: the office's questions are answered as
-  // uno_interaction.h says.
+  // LoadComponent() of uno_component.h, as a document of the back-end.
   static UnoDocument Load(const css::uno::Reference<css::frame::XDesktop2>& desktop,
                           const std::u16string& url, const PropertyList& arguments);
 

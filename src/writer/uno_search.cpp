@@ -7,7 +7,7 @@
 #include <com/sun/star/util/XSearchDescriptor.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 
-#include "writer/uno_string.h"
+#include "office/uno_string.h"
 
 namespace ormi {
 

@@ -7,7 +7,7 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 
-#include "writer/uno_string.h"
+#include "office/uno_string.h"
 
 namespace ormi {
 

@@ -8,7 +8,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
-#include "writer/uno_string.h"
+#include "office/uno_string.h"
 #include "writer/uno_table.h"
 
 namespace ormi {

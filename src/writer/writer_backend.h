@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "main/backend.h"
-#include "main/job.h"
+#include "job/backend.h"
+#include "job/job.h"
 
 namespace ormi {
 

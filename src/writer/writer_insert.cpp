@@ -1,8 +1,8 @@
 // Directive paragraphs in Writer, and the Writer side of "&&INSERT": the file
 // is loaded hidden in the run's office, its whole content copied through the
 // office's clipboard and pasted in place of the directive paragraph's text.
+#include "office/uno_url.h"
 #include "template/directive.h"
-#include "writer/uno_url.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
@@ -78,7 +78,7 @@ class WriterDirectiveHost : public DirectiveHost {
 void DispatchWriterDirective(WriterSession& session, const UnoTextElement& paragraph,
                              const std::u16string& text) {
   WriterDirectiveHost host(session, paragraph);
-  DispatchDirective(session.job, host, text);
+  DispatchDirective(session.job, session.blocks, host, text);
 }
 
 }  // namespace ormi

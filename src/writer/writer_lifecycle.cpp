@@ -4,10 +4,11 @@
 #include <chrono>
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "office/uno_print.h"
+#include "office/uno_url.h"
+#include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
-#include "writer/uno_print.h"
-#include "writer/uno_url.h"
 #include "writer/writer_output_copy.h"
 #include "writer/writer_session.h"
 
@@ -77,7 +78,7 @@ void OpenWriterDocument(WriterSession& session) {
 }
 
 void PrintWriterDocument(WriterSession& session) {
-  if (!PrintDocument(session.document)) session.job.Fail(u"Errore - Stampa non riuscita");
+  if (!PrintDocument(session.document.Get())) session.job.Fail(u"Errore - Stampa non riuscita");
 }
 
 void CloseWriterDocument(WriterSession& session) {

@@ -9,9 +9,10 @@
 #include <sstream>
 #include <vector>
 
+#include "office/office_process.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/text.h"
-#include "writer/office_process.h"
 
 namespace ormi {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "main/backend.h"
-#include "main/job.h"
+#include "job/backend.h"
+#include "job/job.h"
 
 namespace ormi {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/variable_table.h"
+#include "job/variable_table.h"
 
 namespace ormi {
 

@@ -9,9 +9,10 @@
 
 #include <memory>
 
-#include "main/job.h"
+#include "job/job.h"
+#include "office/uno_office.h"
+#include "template/block_state.h"
 #include "writer/uno_document.h"
-#include "writer/uno_office.h"
 #include "writer/uno_text.h"
 
 namespace ormi {
@@ -20,6 +21,8 @@ struct WriterSession {
   explicit WriterSession(Job& job) : job(job) {}
 
   Job& job;
+  // The conditional blocks of the walk under way.
+  BlockState blocks;
   std::unique_ptr<UnoOffice> office;
   UnoDocument document;
   UnoViewCursor view_cursor;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/job.h"
+#include "job/job.h"
 
 namespace ormi {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/reporter.h"
+#include "job/reporter.h"
 #include "platform/fakes.h"
 #include "template/reference.h"
 

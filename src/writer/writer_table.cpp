@@ -94,7 +94,7 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
       // A cell without "&" holds no directive and no reference: its
       // paragraphs need a visit only to be removed in a false block, or to
       // name the table (the first cell).
-      bool visit = (r == 0 && c == 0) || (evaluate_directives && job.blocks.InFalseBlock()) ||
+      bool visit = (r == 0 && c == 0) || (evaluate_directives && session.blocks.InFalseBlock()) ||
                    cell->GetString().find(u'&') != std::u16string::npos;
       if (!visit) continue;
       // The colour of the cell paragraphs is set by the colour pass below,
@@ -104,7 +104,7 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
         const std::u16string original = text;
         if (evaluate_directives && text.compare(0, 2, u"&&") == 0) {
           DispatchWriterDirective(session, paragraph, text);
-        } else if (evaluate_directives && job.blocks.InFalseBlock()) {
+        } else if (evaluate_directives && session.blocks.InFalseBlock()) {
           session.dispose_current = true;
         } else {
           if (r == 0 && c == 0) named_table = job.table_names.IsTableName(WithoutAmpersands(text));

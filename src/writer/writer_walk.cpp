@@ -48,6 +48,7 @@ void WalkHeader(WriterSession& session, const UnoText& header) {
 void WalkWriterDocument(WriterSession& session) {
   Job& job = session.job;
   job.StartWalk();
+  session.blocks.Reset();
   job.run.RepeatWalk = false;
 
   // Every paragraph the walk keeps and substitutes ends up in black text:
@@ -77,7 +78,7 @@ void WalkWriterDocument(WriterSession& session) {
       }
     }
     if (!is_directive) {
-      if (job.blocks.InFalseBlock()) {
+      if (session.blocks.InFalseBlock()) {
         session.dispose_current = true;
       } else if (is_paragraph) {
         SubstituteParagraph(session, element, std::move(text));

@@ -1,0 +1,147 @@
+#include "docx/block_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "docx/ordered_pool.h"
+#include "docx/word_error.h"
+
+namespace ormi::word::engine {
+namespace {
+
+constexpr std::size_t kWindow = 32 * 1024;
+// Four threads keep up with one serializing; each more costs memory (its
+// deflate state and the blocks in flight) for little time.
+constexpr unsigned kMaxThreads = 4;
+
+// A block's content and the content's last kWindow bytes before it.
+struct BlockInput {
+  std::string dictionary;
+  std::string data;
+};
+
+struct DeflatedBlock {
+  std::string out;
+  uLong crc = 0;
+  std::size_t size = 0;
+};
+
+// One deflate stream with libzip's parameters (level 6, a 32 KiB window, the
+// largest memory level, the default strategy), reset for every block.
+class BlockCompressor {
+ public:
+  BlockCompressor() {
+    if (deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw WordError("cannot deflate");
+    }
+  }
+  ~BlockCompressor() { deflateEnd(&stream_); }
+  BlockCompressor(const BlockCompressor&) = delete;
+  BlockCompressor& operator=(const BlockCompressor&) = delete;
+
+  DeflatedBlock Compress(BlockInput& block) {
+    if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
+    if (!block.dictionary.empty() &&
+        deflateSetDictionary(&stream_, Bytes(block.dictionary), Size(block.dictionary)) != Z_OK) {
+      throw WordError("cannot deflate");
+    }
+    DeflatedBlock result;
+    stream_.next_in = Bytes(block.data);
+    stream_.avail_in = Size(block.data);
+    // Room for incompressible data and the flush marker; grown if ever short.
+    // The room is kept from block to block and the output copied out at its
+    // size, a few kilobytes for a document's text.
+    const std::size_t bound = deflateBound(&stream_, block.data.size()) + 64;
+    if (room_.size() < bound) room_.resize(bound);
+    std::size_t used = 0;
+    for (;;) {
+      stream_.next_out = reinterpret_cast<Bytef*>(room_.data() + used);
+      stream_.avail_out = static_cast<uInt>(room_.size() - used);
+      int status = deflate(&stream_, Z_SYNC_FLUSH);
+      used = room_.size() - stream_.avail_out;
+      if (status != Z_OK && status != Z_BUF_ERROR) throw WordError("cannot deflate");
+      if (stream_.avail_in == 0 && stream_.avail_out != 0) break;
+      room_.resize(room_.size() * 2);
+    }
+    result.out.assign(room_.data(), used);
+    result.crc = crc32_z(crc32(0, nullptr, 0), Bytes(block.data), block.data.size());
+    result.size = block.data.size();
+    return result;
+  }
+
+ private:
+  static Bytef* Bytes(std::string& s) { return reinterpret_cast<Bytef*>(s.data()); }
+  static uInt Size(const std::string& s) { return static_cast<uInt>(s.size()); }
+  z_stream stream_{};
+  std::string room_;
+};
+
+// Each deflating thread keeps its stream for the blocks it takes; so does the
+// serializing thread, for the last block of a part and for the parts of one
+// block, which are many in a package.
+DeflatedBlock CompressOnThisThread(BlockInput& block) {
+  thread_local BlockCompressor compressor;
+  return compressor.Compress(block);
+}
+
+unsigned ThreadCount(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
+
+}  // namespace
+
+DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce,
+                                     unsigned threads) {
+  DeflatedContent result;
+  uLong crc = crc32(0, nullptr, 0);
+  auto collect = [&](DeflatedBlock& block) {
+    result.bytes += block.out;
+    crc = crc32_combine(crc, block.crc, static_cast<z_off_t>(block.size));
+    result.size += block.size;
+  };
+  {
+    // Started with the second block: content of one block is deflated here.
+    std::optional<OrderedPool<DeflatedBlock>> pool;
+    std::string current, tail;
+    auto take_block = [&] {
+      auto block = std::make_shared<BlockInput>();
+      block->dictionary = std::move(tail);
+      tail.assign(current, current.size() - std::min(current.size(), kWindow));
+      block->data = std::move(current);
+      current = std::string();
+      return block;
+    };
+    auto submit = [&](std::shared_ptr<BlockInput> block) {
+      pool->Submit([block] { return CompressOnThisThread(*block); });
+    };
+    produce([&](const char* data, std::size_t size) {
+      while (size > 0) {
+        if (current.size() == kDeflateBlockSize) {
+          if (!pool) pool.emplace(ThreadCount(threads), collect);
+          submit(take_block());
+          current.reserve(kDeflateBlockSize);
+        }
+        std::size_t take = std::min(size, kDeflateBlockSize - current.size());
+        current.append(data, take);
+        data += take;
+        size -= take;
+      }
+    });
+    // The last block is deflated here while the threads end the others.
+    DeflatedBlock last = CompressOnThisThread(*take_block());
+    if (pool) pool->Finish();
+    collect(last);
+  }
+  // The final block: fixed Huffman codes, nothing but the end-of-block code.
+  result.bytes += std::string_view("\x03\x00", 2);
+  result.crc = static_cast<std::uint32_t>(crc);
+  return result;
+}
+
+}  // namespace ormi::word::engine

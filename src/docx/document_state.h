@@ -1,0 +1,206 @@
+// The state behind the object-model handles: one open package, its main
+// story, the selection, the live paragraph cursors. A RangeState names a
+// story, paragraph, span within a paragraph, insertion point, table, row or
+// cell by its XML node; removed nodes move to their part's graveyard, so a
+// handle to deleted content is detected by IsLive instead of dangling.
+// Cursors hold their position as (node, visited-or-not) and are moved by every
+// removal and insertion that touches it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "docx/package.h"
+#include "docx/paragraph_text.h"
+#include "docx/shape_list.h"
+#include "docx/word_model.h"
+
+namespace ormi::word::engine {
+
+enum class RangeKind { kStory, kParagraph, kSpan, kPoint, kTable, kRow, kCell, kShape, kSection };
+
+struct RangeState {
+  std::shared_ptr<DocumentState> doc;
+  Part* part = nullptr;
+  RangeKind kind = RangeKind::kStory;
+  pugi::xml_node node;             // story root, w:p, w:tbl, w:tr, w:tc; kPoint: the parent
+  pugi::xml_node before;           // kPoint: where content goes (null: at the end)
+  std::size_t start = 0, end = 0;  // kSpan; kShape: start holds the shape type
+  // Cursor position: `at` not yet visited, or visited with its subtree.
+  pugi::xml_node at;
+  bool at_visited = false;
+  // Liveness already tested, valid while DocumentState::structure_generation
+  // stays: `live` for Check, root and `at` for a cursor.
+  mutable pugi::xml_node live;
+  mutable long live_at = -1;
+  long cursor_live_at = -1;
+};
+
+struct DocumentState : std::enable_shared_from_this<DocumentState> {
+  DocumentState(std::string path, std::string bytes);
+
+  // Handles.
+  template <class H>
+  static const std::shared_ptr<RangeState>& Of(const H& handle) {
+    return handle.state_;
+  }
+  template <class H>
+  static H Make(std::shared_ptr<RangeState> state) {
+    H handle;
+    handle.state_ = std::move(state);
+    return handle;
+  }
+  static std::shared_ptr<DocumentState> Of(const Selection& s) { return s.doc_; }
+  static void Bind(Selection& s, std::shared_ptr<DocumentState> doc) { s.doc_ = std::move(doc); }
+
+  std::shared_ptr<RangeState> NewState(Part* part, RangeKind kind, pugi::xml_node node);
+  // The same for a node just found inside content known to be live, which
+  // Check then need not test again until the structure changes.
+  std::shared_ptr<RangeState> NewLiveState(Part* part, RangeKind kind, pugi::xml_node node);
+  // Throws WordError when the document is closed or the handle's content gone.
+  void Check(const RangeState& state) const;
+  void CheckOpen() const;
+  // Where a node lies in its story, found in one walk up from it: below a
+  // tracked deletion (short of the story's root) or not, and the DrawingML
+  // text box that holds it if its mc:Choice has a VML copy (null otherwise).
+  struct StoryPlace {
+    bool deleted = false;
+    pugi::xml_node box;
+  };
+  static StoryPlace PlaceOf(pugi::xml_node node);
+  void Touch(Part* part, pugi::xml_node node) { Touch(part, PlaceOf(node)); }
+  // The same, for a change whose place is known.
+  void Touch(Part* part, const StoryPlace& place);
+  // PlaceOf(cell), kept for the cell's row while the structure stays: the
+  // cells of a row, filled one after another, share their place.
+  const StoryPlace& PlaceOfCell(pugi::xml_node cell);
+
+  // Cursors.
+  std::shared_ptr<RangeState> NewCursor(const RangeState& range);
+  std::optional<pugi::xml_node> Next(RangeState& cursor);
+  // Removes `node` (moving cursors past it, or onto `replacement`).
+  void Remove(Part* part, pugi::xml_node node, pugi::xml_node replacement = {});
+  // Tells cursors that content now starts at `first` in `parent` before `before`.
+  void Inserted(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node first);
+
+  // Text.
+  std::u16string Text(const RangeState& range);
+  // ReadParagraph(p), kept until the next change to any story.
+  ParagraphText& TextOf(pugi::xml_node p);
+  // Every change calls this before it reads or writes the tree.
+  void Edited() {
+    text_of = {};
+    ++edits;
+  }
+  std::vector<pugi::xml_node> ParagraphsOf(const RangeState& range);
+
+  // Editing.
+  void DeleteRange(RangeState& range);
+  void DeleteParagraph(RangeState& range, pugi::xml_node p);
+  void DeleteTable(Part* part, pugi::xml_node table);
+  void DeleteRow(Part* part, pugi::xml_node row);
+  void InsertRows(int count);
+  void SetText(RangeState& range, std::u16string_view text);
+  bool FindExecute(RangeState& range, std::u16string_view find, std::u16string_view replace);
+  // The runs a range covers, split at the ends of a span.
+  std::vector<pugi::xml_node> RunsOf(RangeState& range);
+  void SetRunProperty(RangeState& range, const char* name, const char* value);
+  // Automatic colour for the selection, written only where it changes the
+  // rendering.
+  void WholeStoryColorAuto();
+  void ClearShading(RangeState& cell);
+  // Fresh ids for content copied into the main part. False when it holds no
+  // id to renumber (w14 paragraph ids are dropped, not renumbered): a copy of
+  // it then needs nothing either.
+  bool RenumberCopiedIds(pugi::xml_node copy);
+
+  // Stories.
+  // The main story's shapes, listed again only after a change that can have
+  // added or removed one.
+  const std::vector<ShapeInfo>& Shapes();
+  std::vector<pugi::xml_node> SectionProperties();
+  std::shared_ptr<RangeState> HeaderFooter(int section, bool header);
+
+  // Table geometry.
+  static int RowNumber(pugi::xml_node row);
+  static int CellCount(pugi::xml_node row);
+  static int CellNumber(pugi::xml_node cell);
+  pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
+  // The rows of `table`, kept while no change can have added or removed one.
+  const std::vector<pugi::xml_node>& RowsOfTable(pugi::xml_node table);
+  // The cells of `row`, kept in the same way: a row is filled cell by cell.
+  const std::vector<pugi::xml_node>& CellsOfRow(pugi::xml_node row);
+  // Every change that can add or remove table rows or cells, or remove any
+  // node from its story, calls this.
+  void Restructured() {
+    ++structure_generation;
+    ContentReplaced();
+  }
+  // Every change that can remove inline content other than text (a
+  // paragraph's whole content replaced or cleared) calls this: it may take
+  // shapes with it.
+  void ContentReplaced() {
+    ++shape_changes;
+    Edited();
+  }
+  pugi::xml_node LastRow(pugi::xml_node table);
+
+  void InsertFile(RangeState& range, const std::string& path);
+  // Every change that brings content from outside the main part into it calls
+  // this: what its text did not hold may now be there.
+  void ForeignContentInserted() {
+    main_may_hold_shapes = main_may_hold_colour = main_may_hold_paragraph_sections = true;
+  }
+
+  void Save();
+  // The package as it would be saved now, as zip bytes.
+  std::string Serialize();
+
+  std::string path;
+  Package package;
+  Part* main = nullptr;
+  pugi::xml_node body;
+  bool closed = false;
+  bool grammar_checked = false, spelling_checked = false;
+  bool grammar_original = false, spelling_original = false;
+  RangeState selection;
+  std::vector<std::weak_ptr<RangeState>> cursors;
+  std::vector<pugi::xml_node> edited_text_boxes;
+  std::vector<ShapeInfo> shapes;
+  // False while the main part holds no element a shape is listed from, or no
+  // w:color element: told by its text when it was parsed. Copies of its own
+  // content add none; foreign content and colours written here may.
+  bool main_may_hold_shapes = true;
+  bool main_may_hold_colour = true;
+  // The same for section properties anywhere but at the end of the body:
+  // while false, the main part holds one w:sectPr at most, the body's own.
+  bool main_may_hold_paragraph_sections = true;
+  std::vector<pugi::xml_node> sections;
+  long sections_generation = -1;
+  long shape_changes = 0;  // bumped by every change that can add or remove a shape
+  long shapes_at = -1;     // shape_changes when `shapes` was listed
+  long structure_generation = 0;
+  pugi::xml_node rows_table;
+  std::vector<pugi::xml_node> rows_of_table;
+  long rows_generation = -1;
+  pugi::xml_node cells_row;
+  std::vector<pugi::xml_node> cells_of_row;
+  long cells_generation = -1;
+  pugi::xml_node placed_row;  // the parent of the cell PlaceOfCell found last
+  StoryPlace row_place;
+  long placed_generation = -1;
+  long edits = 0;  // bumped by Edited()
+  // The story that WholeStoryColorAuto coloured last, and `edits` after it.
+  pugi::xml_node coloured_story;
+  long coloured_at = -1;
+  pugi::xml_node text_of;  // the paragraph that text_of_cache reports
+  ParagraphText text_of_cache;
+  long next_id = -1;  // for w:id, wp:docPr/@id and friends
+  long NextId();
+};
+
+}  // namespace ormi::word::engine

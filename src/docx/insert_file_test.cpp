@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "docx/docx_fixture.h"
+#include "docx/word_model.h"
+
+namespace ormi::word {
+namespace {
+
+using engine::testing::ContentTypes;
+using engine::testing::DocumentXml;
+using engine::testing::MakeDocx;
+using engine::testing::ReadParts;
+using engine::testing::Rels;
+using engine::testing::RootRels;
+using engine::testing::TempDir;
+using engine::testing::ZipParts;
+
+std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
+
+const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string Styles(const std::string& styles) {
+  return "<?xml version=\"1.0\"?><w:styles " + kW + ">" + styles + "</w:styles>";
+}
+
+std::string Numbering(const std::string& content) {
+  return "<?xml version=\"1.0\"?><w:numbering " + kW + ">" + content + "</w:numbering>";
+}
+
+std::string List(int abstract_id, const char* format) {
+  return "<w:abstractNum w:abstractNumId=\"" + std::to_string(abstract_id) +
+         "\"><w:nsid w:val=\"1111AAAA\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"" + format +
+         "\"/></w:lvl></w:abstractNum>";
+}
+
+// The file to insert: a list item in its own style, an image, a hyperlink.
+std::string Attachment() {
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Item\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+      "w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:bookmarkStart w:id=\"0\" w:name=\"x\"/><w:r><w:t>first "
+      "&amp;V&amp;</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" "
+      "name=\"pic\"/><a:graphic><a:graphicData><pic:pic>"
+      "<pic:blipFill><a:blip "
+      "r:embed=\"rId7\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></"
+      "w:drawing></w:r>"
+      "<w:hyperlink r:id=\"rId8\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>"
+      "<w:sectPr><w:pgSz w:w=\"5\"/></w:sectPr>";
+  return ZipParts(
+      {{"[Content_Types].xml",
+        ContentTypes("<Default Extension=\"png\" ContentType=\"image/png\"/>")},
+       {"_rels/.rels", RootRels()},
+       {"word/document.xml", DocumentXml(body)},
+       {"word/_rels/document.xml.rels",
+        Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+             "styles\" Target=\"styles.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             kRel +
+             "numbering\" Target=\"numbering.xml\"/>"
+             "<Relationship Id=\"rId7\" Type=\"" +
+             kRel +
+             "image\" Target=\"media/image1.png\"/>"
+             "<Relationship Id=\"rId8\" Type=\"" +
+             kRel + "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>")},
+       {"word/styles.xml",
+        Styles(
+            "<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:basedOn w:val=\"Base\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Base\"/>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Unused\"/>")},
+       {"word/numbering.xml",
+        Numbering(List(0, "decimal") +
+                  "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
+       {"word/media/image1.png", "PNGDATA"}});
+}
+
+TEST(InsertFileTest, DocxBringsItsStylesListsImagesAndLinks) {
+  TempDir dir;
+  std::string attachment = dir.Write("att.docx", Attachment());
+  const std::string body =
+      "<w:p><w:r><w:t>before</w:t></w:r></w:p><w:p><w:r><w:t>&amp;&amp;INSERT "
+      "&amp;F&amp;</w:t></w:r></w:p>"
+      "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" "
+      "name=\"mine\"/></wp:inline></w:drawing></w:r></w:p><w:sectPr/>";
+  std::string path = dir.Write(
+      "t.docx",
+      MakeDocx(
+          body,
+          {{"word/_rels/document.xml.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+                                                 "styles\" Target=\"styles.xml\"/>"
+                                                 "<Relationship Id=\"rId2\" Type=\"" +
+                                                 kRel + "numbering\" Target=\"numbering.xml\"/>")},
+           {"word/styles.xml", Styles("<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name "
+                                      "w:val=\"mine\"/></w:style>")},
+           {"word/numbering.xml",
+            Numbering(List(0, "bullet") +
+                      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>")},
+           {"word/media/image1.png", "OURS"}}));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    ParagraphCursor cursor = doc.Paragraphs();
+    cursor.Next();
+    Range r = cursor.Next()->GetRange();
+    r.Delete();
+    r.InsertFile(U(attachment));
+    // The walk goes on into the inserted content.
+    std::vector<std::u16string> rest;
+    while (std::optional<Paragraph> p = cursor.Next()) rest.push_back(p->GetRange().Text());
+    EXPECT_EQ(rest, (std::vector<std::u16string>{u"first &V&\r", u"site\r", u"\r"}));
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  auto parts = ReadParts(path);
+  const std::string& xml = parts["word/document.xml"];
+  EXPECT_EQ(xml.find("INSERT"), std::string::npos);
+  EXPECT_EQ(xml.find("w:w=\"5\""), std::string::npos);  // its section break stays behind
+  EXPECT_NE(xml.find("<w:numId w:val=\"2\"/>"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("docPr id=\"1\" name=\"pic\""), std::string::npos);
+  EXPECT_EQ(parts["word/media/image1.png"], "OURS");
+  EXPECT_EQ(parts["word/media/image1_2.png"], "PNGDATA");
+  const std::string& rels = parts["word/_rels/document.xml.rels"];
+  EXPECT_NE(rels.find("Target=\"media/image1_2.png\""), std::string::npos) << rels;
+  EXPECT_NE(rels.find("Target=\"http://example.com/\" TargetMode=\"External\""), std::string::npos);
+  const std::string& styles = parts["word/styles.xml"];
+  EXPECT_NE(styles.find("w:styleId=\"Item\""), std::string::npos);
+  EXPECT_EQ(styles.find("w:styleId=\"Unused\""), std::string::npos);
+  EXPECT_NE(styles.find("<w:name w:val=\"mine\"/>"), std::string::npos);  // ours wins
+  const std::string& numbering = parts["word/numbering.xml"];
+  EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"1\"><w:nsid "
+                           "w:val=\"4F520001\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"),
+            std::string::npos)
+      << numbering;
+  EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),
+            std::string::npos);
+  EXPECT_LT(numbering.find("w:abstractNumId=\"1\">"), numbering.find("<w:num w:numId=\"1\">"));
+  // Each relationship id in the document resolves.
+  EXPECT_NE(xml.find("r:embed=\""), std::string::npos);
+  EXPECT_EQ(xml.find("r:embed=\"rId7\""), std::string::npos);
+}
+
+TEST(InsertFileTest, PlainTextAndUnreadableFiles) {
+  TempDir dir;
+  std::string text = dir.Write("a.txt", "uno\r\ndue\tt\xE8\r\n\r\ntre\n");
+  std::string path =
+      dir.Write("t.docx", MakeDocx("<w:p><w:r><w:t>&amp;&amp;IN</w:t></w:r></w:p><w:p/>"));
+  Application app;
+  Document doc = app.Open(U(path));
+  Range r = doc.Paragraphs().Next()->GetRange();
+  r.Delete();
+  r.InsertFile(U(text));
+  std::vector<std::u16string> texts;
+  ParagraphCursor cursor = doc.Paragraphs();
+  while (std::optional<Paragraph> p = cursor.Next()) texts.push_back(p->GetRange().Text());
+  EXPECT_EQ(texts,
+            (std::vector<std::u16string>{u"uno\r", u"due\tt\u00E8\r", u"\r", u"tre\r", u"\r"}));
+  struct {
+    const char* what;
+    std::string path;
+  } bad[] = {{"missing", dir.Path("none.docx")},
+             {"broken docx", dir.Write("b.docx", "PK\x03\x04garbage")},
+             {"binary", dir.Write("c.bin", std::string("a\0b", 3))},
+             {"word 97", dir.Write("d.doc", "\xD0\xCF\x11\xE0rest")}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    Range where = doc.Paragraphs().Next()->GetRange();
+    EXPECT_THROW(where.InsertFile(U(c.path)), WordError);
+  }
+}
+
+}  // namespace
+}  // namespace ormi::word

@@ -1,0 +1,125 @@
+#include "office/uno_office.h"
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+#include <thread>
+
+#include "office/uno_string.h"
+
+namespace ormi {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The client side of the bridge, once per process. The URE must be told where
+// LibreOffice keeps its bootstrap settings before anything else, or it looks
+// beside ORMI's own binary and the client cannot load its bridge.
+Reference<css::uno::XComponentContext> LocalContext() {
+  static Reference<css::uno::XComponentContext> context = [] {
+    rtl::Bootstrap::setIniFilename(
+        rtl::OUString::createFromAscii("file://" ORMI_OFFICE_PROGRAM_DIR "/fundamentalrc"));
+    return cppu::defaultBootstrap_InitialComponentContext();
+  }();
+  return context;
+}
+
+}  // namespace
+
+std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
+                                            std::chrono::milliseconds timeout) {
+  std::unique_ptr<UnoOffice> office(new UnoOffice);
+  try {
+    Reference<css::uno::XComponentContext> local = LocalContext();
+    Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
+    Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(local);
+    office->process_ = OfficeProcess::Start(options);
+    if (!office->process_) return nullptr;
+    const rtl::OUString pipe = rtl::OUString::createFromAscii("pipe,name=") +
+                               rtl::OUString::createFromAscii(office->process_->PipeName().c_str());
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    Reference<css::connection::XConnection> connection;
+    for (;;) {
+      try {
+        connection = connector->connect(pipe);
+        break;
+      } catch (const css::connection::NoConnectException&) {
+        if (!office->process_->Running() || std::chrono::steady_clock::now() >= deadline) {
+          return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    // A bridge of its own, without a name, that no one else in the process can
+    // pick up; the office asks nothing of ORMI's side but through the objects
+    // ORMI passes to it, so no instance provider.
+    office->bridge_ = bridges->createBridge(rtl::OUString(), rtl::OUString::createFromAscii("urp"),
+                                            connection, nullptr);
+    office->context_.set(
+        office->bridge_->getInstance(rtl::OUString::createFromAscii("StarOffice.ComponentContext")),
+        UNO_QUERY_THROW);
+    office->process_->RecordSockets();
+    office->desktop_ = css::frame::Desktop::create(office->context_);
+    office->dispatch_helper_ = css::frame::DispatchHelper::create(office->context_);
+    return office;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+UnoOffice::~UnoOffice() { Disconnect(); }
+
+void UnoOffice::Disconnect() {
+  // The remote references go while the bridge may still be alive.
+  try {
+    dispatch_helper_.clear();
+    desktop_.clear();
+    context_.clear();
+  } catch (...) {
+  }
+  // Disposing the bridge closes the connection (an office left running for the
+  // user keeps running) and returns once the bridge's threads have ended.
+  try {
+    Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
+    if (bridge.is()) bridge->dispose();
+  } catch (...) {
+  }
+  bridge_.clear();
+}
+
+bool UnoOffice::Terminate() {
+  bool terminated = false;
+  {
+    // The watchdog ends with the call: the office is reaped below, after which
+    // its process group id is no longer its own.
+    OfficeWatchdog watchdog(Pid(), std::chrono::seconds(15));
+    try {
+      terminated = desktop_.is() && desktop_->terminate();
+    } catch (const css::lang::DisposedException&) {
+      // The bridge goes down while the office ends.
+      terminated = true;
+    } catch (...) {
+      terminated = false;
+    }
+  }
+  if (process_ && !process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+  Disconnect();
+  return terminated;
+}
+
+void UnoOffice::LeaveRunning() {
+  if (process_) process_->LeaveRunning();
+}
+
+}  // namespace ormi

@@ -1,8 +1,0 @@
-// Without LibreOffice there is nothing to render a document with.
-#include "writer/office_print.h"
-
-namespace ormi {
-
-bool PrintFileWithOffice(const std::u16string&) { return false; }
-
-}  // namespace ormi
