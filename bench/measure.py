@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs a command once and prints "seconds kilobytes": its wall time, to the
-microsecond, and its peak resident memory (the largest of the process and
-the children it waited for). Output of the command is discarded."""
+"""Runs a command once and prints "seconds kilobytes cpu-seconds": its wall
+time, to the microsecond, its peak resident memory (the largest of the process
+and the children it waited for), and the processor time it took, user and
+system, on all its threads. Output of the command is discarded."""
 import os
 import subprocess
 import sys
@@ -16,7 +17,8 @@ def main() -> int:
     child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, _, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
-    print(f"{seconds:.6f} {usage.ru_maxrss}")
+    cpu = usage.ru_utime + usage.ru_stime
+    print(f"{seconds:.6f} {usage.ru_maxrss} {cpu:.6f}")
     return 0
 
 

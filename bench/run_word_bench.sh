@@ -1,8 +1,13 @@
 #!/bin/bash
-# Times a whole `ormi job.txt "#WORD"` run against the baseline (unzip, parse,
-# serialize, rezip with the same libraries) on generated templates of 1,000,
-# 10,000 and 100,000 paragraphs, and prints the medians of wall time and peak
-# memory with their ratios.
+# Times a whole `ormi job.txt "#WORD"` run against two floors on generated
+# templates of 1,000, 10,000 and 100,000 paragraphs, and prints medians with
+# their ratios:
+# - the baseline (word_baseline_bench: unzip, parse, serialize and rezip every
+#   entry with the same libraries): wall time and peak memory;
+# - the strict floor (word_floor_bench: untouched entries copied still
+#   compressed, only the main text parsed, serialized and deflated), once on
+#   the template and once on ORMI's output of it (the floor for the output's
+#   size): wall time and processor time.
 #
 #   bench/run_word_bench.sh [RUNS] [SIZES...]
 #
@@ -20,27 +25,39 @@ sizes=("$@")
 work=${WORK:-$(mktemp -d)}
 ormi=$build/ormi
 baseline=$build/word_baseline_bench
-for program in "$ormi" "$baseline"; do
-  [ -x "$program" ] || { echo "missing $program: build the targets ormi and word_baseline_bench" >&2; exit 1; }
+floor=$build/word_floor_bench
+for program in "$ormi" "$baseline" "$floor"; do
+  [ -x "$program" ] || { echo "missing $program: build the targets ormi, word_baseline_bench and word_floor_bench" >&2; exit 1; }
 done
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-# One timed run: "seconds kilobytes".
+# One timed run: "seconds kilobytes cpu-seconds".
 measure() { python3 "$here/measure.py" "$@"; }
 
 printf "%-10s %10s %10s %7s %11s %11s %7s\n" paragraphs "ormi s" "base s" ratio "ormi MB" "base MB" ratio
 declare -A seconds
+floors=""
 for size in "${sizes[@]}"; do
   folder=$work/p$size
   python3 "$here/make_word_template.py" "$size" "$folder"
   : >"$work/ormi.txt"
   : >"$work/base.txt"
+  : >"$work/floor.txt"
+  : >"$work/outfloor.txt"
   (cd "$folder" && "$ormi" job.txt "#WORD" >/dev/null 2>&1) || true  # warm-up
   for ((i = 0; i < runs; i++)); do
     (cd "$folder" && measure "$ormi" job.txt "#WORD") >>"$work/ormi.txt"
     measure "$baseline" "$folder/template.docx" "$folder/baseline.docx" >>"$work/base.txt"
+    measure "$floor" "$folder/template.docx" "$folder/floor.docx" >>"$work/floor.txt"
+    measure "$floor" "$folder/out.docx" "$folder/outfloor.docx" >>"$work/outfloor.txt"
   done
+  col() { cut -d' ' -f"$2" "$work/$1.txt" | median; }
+  floors+=$(awk -v s="$size" -v ot="$(col ormi 1)" -v oc="$(col ormi 3)" \
+    -v ft="$(col floor 1)" -v fc="$(col floor 3)" -v gt="$(col outfloor 1)" -v gc="$(col outfloor 3)" 'BEGIN {
+    printf "%-10s %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f %6.2f %6.2f\n", s, ot, ft, gt,
+           ot / ft, ot / gt, oc, fc, gc, oc / fc, oc / gc }')$'\n'
+
   ot=$(cut -d' ' -f1 "$work/ormi.txt" | median)
   bt=$(cut -d' ' -f1 "$work/base.txt" | median)
   om=$(cut -d' ' -f2 "$work/ormi.txt" | median)
@@ -50,6 +67,11 @@ for size in "${sizes[@]}"; do
     printf "%-10s %10.4f %10.4f %7.2f %11.1f %11.1f %7.2f\n", s, ot, bt, (bt > 0 ? ot / bt : 0),
            om / 1024, bm / 1024, (bm > 0 ? om / bm : 0) }'
 done
+echo
+echo "strict floor (wall time, then processor time; ratios: ormi / floor, ormi / floor for the output)"
+printf "%-10s %9s %9s %9s %6s %6s %9s %9s %9s %6s %6s\n" paragraphs "ormi s" "floor s" "out fl s" ratio ratio \
+  "ormi cpu" "floor cpu" "out cpu" ratio ratio
+printf "%s" "$floors"
 if [ -n "${seconds[10000]:-}" ] && [ -n "${seconds[100000]:-}" ]; then
   awk -v a="${seconds[10000]}" -v b="${seconds[100000]}" \
     'BEGIN { printf "growth 10,000 -> 100,000 paragraphs: %.2fx the time (linear: 10x)\n", b / a }'
