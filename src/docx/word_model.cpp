@@ -13,6 +13,7 @@
 
 #include "docx/document_state.h"
 #include "docx/wordml.h"
+#include "office/office_pdf.h"
 #include "office/office_print.h"
 #include "platform/text.h"
 
@@ -386,40 +387,63 @@ void Document::Close(int save_changes, int) {
   });
 }
 
+namespace {
+
+// Writes the document as it stands to a private folder of TMPDIR named after
+// `prefix`, under the document's own file name (which the print queue shows),
+// and hands the copy's path to `render`. The copy and its folder are removed before the call
+// returns.
+template <class Render>
+bool RenderMergedCopy(DocumentState& doc, const char* prefix, Render&& render) {
+  const std::string bytes = doc.Serialize();
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) throw WordError("cannot write the document to render");
+  const std::size_t slash = doc.path.find_last_of('/');
+  std::string base = slash == std::string::npos ? doc.path : doc.path.substr(slash + 1);
+  if (base.empty()) base = "documento.docx";
+  const std::string name = folder + "/" + base;
+  bool written = false;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    written = true;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    written = ::close(fd) == 0 && written;
+  }
+  const bool rendered = written && render(Utf16FromUtf8(name));
+  ::unlink(name.c_str());
+  ::rmdir(folder.c_str());
+  return rendered;
+}
+
+}  // namespace
+
 // The engine renders nothing itself: the document as it stands is handed to
 // a private office, which prints it on the default printer and reports the
 // print job's outcome. Printing always finishes before the call returns.
 void Document::PrintOut(bool) {
   Guard([&] {
-    DocumentState& doc = DocOf(state_);
-    const std::string bytes = doc.Serialize();
-    // The copy keeps the document's own file name, which the print queue shows.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ormi-print-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) throw WordError("cannot write the document to print");
-    const std::size_t slash = doc.path.find_last_of('/');
-    std::string base = slash == std::string::npos ? doc.path : doc.path.substr(slash + 1);
-    if (base.empty()) base = "documento.docx";
-    const std::string name = folder + "/" + base;
-    bool written = false;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      written = true;
-      for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          written = false;
-          break;
-        }
-        done += static_cast<std::size_t>(n);
-      }
-      written = ::close(fd) == 0 && written;
-    }
-    const bool printed = written && PrintFileWithOffice(Utf16FromUtf8(name));
-    ::unlink(name.c_str());
-    ::rmdir(folder.c_str());
-    if (!printed) throw WordError("printing failed");
+    if (!RenderMergedCopy(DocOf(state_), "ormi-print-", PrintFileWithOffice))
+      throw WordError("printing failed");
+  });
+}
+
+// As printing: the office renders the document as it stands into the PDF.
+void Document::ExportAsFixedFormat(const std::u16string& pdf_path, bool pdf_a) {
+  Guard([&] {
+    const bool exported =
+        RenderMergedCopy(DocOf(state_), "ormi-pdf-", [&](const std::u16string& copy) {
+          return ExportFileToPdfWithOffice(copy, pdf_path, pdf_a);
+        });
+    if (!exported) throw WordError("PDF export failed");
   });
 }
 

@@ -186,6 +186,9 @@ class Document {
   // Close(kSaveChanges, kOriginalDocumentFormat) saves first.
   void Close(int save_changes, int format);
   void PrintOut(bool background);
+  // Writes the document as it stands to `pdf_path` as PDF (PDF/A-2b with
+  // `pdf_a`), rendered by a private office as printing is.
+  void ExportAsFixedFormat(const std::u16string& pdf_path, bool pdf_a);
   // The main text's paragraphs, without those of text boxes.
   ParagraphCursor Paragraphs() const;
   int ShapeCount() const;

@@ -1,6 +1,8 @@
-// The four steps every word-processor back-end offers the run sequence. A step
+// The steps every word-processor back-end offers the run sequence. A step
 // reports a failure only by Job::Fail (CurrentMessage); no exception leaves a
-// step. The run sequence calls a step only while CurrentMessage is empty.
+// step. The run sequence calls a step only while CurrentMessage is empty, with
+// one exception: a failed PDF export still lets the document be saved and
+// closed, since the PDF is made beside the output, not in its place.
 #pragma once
 
 namespace ormi {
@@ -11,6 +13,10 @@ namespace ormi {
 inline constexpr char16_t kWalkFailedMessage[] =
     u"Errore - Elaborazione del documento non riuscita";
 
+// What the PDF export step reports when no PDF could be made: no office to
+// render the document, the export failed, or the PDF could not be written.
+inline constexpr char16_t kPdfExportFailedMessage[] = u"Errore - Esportazione PDF non riuscita";
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -19,6 +25,10 @@ class Backend {
   // Walks the whole document once and applies the template language.
   virtual void Walk() = 0;
   virtual void Print() = 0;
+  // Exports the merged document to the PDF named by FilePdf (PDF/A-2b with
+  // PdfA). The PDF is written beside its target and renamed over it, so the
+  // target is either as it was or the whole new PDF.
+  virtual void ExportPdf() = 0;
   // Saves and closes (or leaves open for the user), writes the log footer.
   virtual void Close() = 0;
 };

@@ -44,6 +44,10 @@ bool ApplyKeyword(const std::u16string& name, const std::u16string& value, JobSe
     s.OoEvaluateCmdCell = true;
   } else if (name == u"&OONOSHAPE") {
     s.OoNoShape = true;
+  } else if (name == u"&FILEPDF") {
+    s.FilePdf = value;
+  } else if (name == u"&PDFA") {
+    s.PdfA = true;
   } else {
     return false;
   }

@@ -72,16 +72,18 @@ TEST(JobFileTest, KeywordsSetTheJobSettings) {
       "\r\n" + Line("&FILEOUT", "", "", "/tmp/first.docx") + "\r\n" +
       Line("&FILEOUT", "", "", "/tmp/out.docx") + "\r\n" + Line("&FILELOG", "", "", "/tmp/x.log") +
       "\r" + "&LOGAPPEND\r\n" + "&VISIBILE\r&UPDATE\r&WORDOPEN\r&WORDSAVE\r&PRINT\r" +
-      "&OOVALUTACMDCELL\r" + Line("&OONOSHAPE", "12", "X", "ignored") + "\r\n";
+      "&OOVALUTACMDCELL\r" + Line("&OONOSHAPE", "12", "X", "ignored") + "\r\n" +
+      Line("&filepdf", "", "", " /tmp/out.pdf ") + "\r\n" + Line("&PDFA", "1", "X", "no") + "\r\n";
   ParseJobFile(file, f.job);
   const JobSettings& s = f.job.settings;
   EXPECT_EQ(s.Ident, u"Pratica 7");
   EXPECT_EQ(s.FileIn, u"/tmp/in.docx");
   EXPECT_EQ(s.FileOut, u"/tmp/out.docx");
   EXPECT_EQ(s.FileLog, u"/tmp/x.log");
+  EXPECT_EQ(s.FilePdf, u"/tmp/out.pdf");
   EXPECT_EQ(s.LogMode, u'A');
   EXPECT_TRUE(s.Visible && s.Update && s.WordOpen && s.WordSave && s.Print && s.OoEvaluateCmdCell &&
-              s.OoNoShape);
+              s.OoNoShape && s.PdfA);
   EXPECT_EQ(f.job.variables.Count(), 0);
 }
 
@@ -91,7 +93,8 @@ TEST(JobFileTest, DefaultsWhenNoKeywords) {
   const JobSettings& s = f.job.settings;
   EXPECT_EQ(s.LogMode, u'O');
   EXPECT_FALSE(s.Visible || s.Update || s.WordOpen || s.WordSave || s.Print ||
-               s.OoEvaluateCmdCell || s.OoNoShape);
+               s.OoEvaluateCmdCell || s.OoNoShape || s.PdfA);
+  EXPECT_EQ(s.FilePdf, u"");
 }
 
 TEST(JobFileTest, LineEndsAtCarriageReturnOnly) {

@@ -10,6 +10,8 @@ struct JobSettings {
   std::u16string FileIn;
   std::u16string FileOut;
   std::u16string FileLog;
+  // The PDF the merged document is exported to; empty for no export.
+  std::u16string FilePdf;
   char16_t LogMode = u'O';  // 'O' overwrite, 'A' append
   bool Visible = false;
   bool Update = false;
@@ -18,6 +20,7 @@ struct JobSettings {
   bool Print = false;
   bool OoEvaluateCmdCell = false;
   bool OoNoShape = false;
+  bool PdfA = false;  // the PDF export claims PDF/A-2b
 };
 
 }  // namespace ormi

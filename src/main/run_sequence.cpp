@@ -47,7 +47,10 @@ void RunBackend(Job& job, Backend& backend, bool writer) {
     }
   }
   if (Clear(job) && job.settings.Print) backend.Print();
-  if (Clear(job)) backend.Close();
+  // A failed export leaves the merged document to be saved as usual.
+  const bool merged = Clear(job);
+  if (merged && !job.settings.FilePdf.empty()) backend.ExportPdf();
+  if (merged) backend.Close();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // A back-end that records its steps and can fail any of them.
 struct StepLog {
   std::string steps;
-  std::string fail_on;      // one of "open", "walk", "print", "close"
+  std::string fail_on;      // one of "open", "walk", "print", "pdf", "close"
   int insertions_left = 0;  // Writer: walks that insert a file
 };
 
@@ -31,6 +31,7 @@ class RecordingBackend : public Backend {
     Step("walk");
   }
   void Print() override { Step("print"); }
+  void ExportPdf() override { Step("pdf"); }
   void Close() override { Step("close"); }
 
  private:
@@ -119,6 +120,18 @@ TEST(RunSequenceTest, StepsAreGatedByTheCurrentMessage) {
       {u"/job.txt#WORD", "&PRINT\r\n", "walk", 0, "open walk walk ", kExitError},
       {u"/job.txt#WORD", "&PRINT\r\n", "print", 0, "open walk walk print ", kExitError},
       {u"/job.txt#SWRITER", "", "", 0, "open walk close ", kExitOk},
+      // The PDF is exported after printing; a failed export still saves.
+      {u"/job.txt#WORD", "&FILEPDF             /o.pdf\r\n&PRINT\r\n", "", 0,
+       "open walk walk print pdf close ", kExitOk},
+      {u"/job.txt#WORD", "&FILEPDF             /o.pdf\r\n", "pdf", 0, "open walk walk pdf close ",
+       kExitError},
+      {u"/job.txt#WORD", "&FILEPDF             /o.pdf\r\n&PRINT\r\n", "print", 0,
+       "open walk walk print ", kExitError},
+      {u"/job.txt#WORD", "&FILEPDF             /o.pdf\r\n", "walk", 0, "open walk walk ",
+       kExitError},
+      {u"/job.txt#WORD", "&PDFA\r\n&FILEPDF\r\n", "", 0, "open walk walk close ", kExitOk},
+      {u"/job.txt#SWRITER", "&FILEPDF             /o.pdf\r\n", "pdf", 0, "open walk pdf close ",
+       kExitError},
       {u"/job.txt#SWRITER", "", "", 2, "open walk walk walk close ", kExitOk},
       {u"/job.txt#SWRITER", "&OONOSHAPE\r\n", "", 5, "open walk walk close ", kExitOk},
       {u"/job.txt#SWRITER", "", "close", 0, "open walk close ", kExitError},

@@ -1,7 +1,9 @@
-// PrintFileWithOffice() of the program: the office printing and the UNO
-// libraries it needs are loaded with the office module (which also holds the
-// Writer back-end) when a Word run prints. Without the module printing fails.
+// PrintFileWithOffice() and ExportFileToPdfWithOffice() of the program: the
+// office printing and export and the UNO libraries they need are loaded with
+// the office module (which also holds the Writer back-end) when a Word run
+// prints or exports a PDF. Without the module both fail.
 #include "office/office_module.h"
+#include "office/office_pdf.h"
 #include "office/office_print.h"
 #include "platform/module_loader.h"
 
@@ -12,6 +14,14 @@ bool PrintFileWithOffice(const std::u16string& path) {
   auto print =
       reinterpret_cast<Print>(FindModuleSymbol(kOfficeModule, "ormi_print_file_with_office"));
   return print != nullptr && print(path);
+}
+
+bool ExportFileToPdfWithOffice(const std::u16string& path, const std::u16string& pdf_path,
+                               bool pdf_a) {
+  using Export = bool (*)(const std::u16string&, const std::u16string&, bool);
+  auto export_pdf = reinterpret_cast<Export>(
+      FindModuleSymbol(kOfficeModule, "ormi_export_file_to_pdf_with_office"));
+  return export_pdf != nullptr && export_pdf(path, pdf_path, pdf_a);
 }
 
 }  // namespace ormi

@@ -3,12 +3,13 @@
 #include "word/word_backend_state.h"
 #include "word/word_failures.h"
 #include "word/word_lifecycle.h"
+#include "word/word_pdf_export.h"
 #include "word/word_walk.h"
 
 namespace ormi {
 namespace {
 
-// The four run steps on the back-end's one state. Each step is its own
+// The run steps on the back-end's one state. Each step is its own
 // boundary: whatever a step lets out becomes that step's message.
 class WordBackend : public Backend {
  public:
@@ -29,6 +30,11 @@ class WordBackend : public Backend {
   void Print() override {
     word::RunStepBody(state_.job, u"Errore - Stampa non riuscita",
                       [&] { word::PrintWordDocument(state_); });
+  }
+
+  void ExportPdf() override {
+    word::RunStepBody(state_.job, kPdfExportFailedMessage,
+                      [&] { word::ExportWordDocumentAsPdf(state_); });
   }
 
   void Close() override {

@@ -1,4 +1,4 @@
-// The Word back-end: the four run steps on ORMI's own .docx engine.
+// The Word back-end: the run steps on ORMI's own .docx engine.
 #pragma once
 
 #include <memory>

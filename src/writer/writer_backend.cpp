@@ -1,8 +1,8 @@
-// The Writer back-end: the four run steps on LibreOffice Writer. No exception
+// The Writer back-end: the run steps on LibreOffice Writer. No exception
 // from the office leaves a step: a call that fails where the step has no
 // message of its own ends the step with "Errore - Write non apre il
 // documento" in the open, print and close steps, and with the message of a
-// failed walk in the walk.
+// failed walk in the walk, and with its own message in the PDF export.
 #include "writer/writer_backend.h"
 
 #include "writer/writer_session.h"
@@ -27,6 +27,9 @@ class WriterBackend : public Backend {
   }
   void Print() override {
     Guard([this] { PrintWriterDocument(session_); });
+  }
+  void ExportPdf() override {
+    Guard([this] { ExportWriterDocumentAsPdf(session_); }, kPdfExportFailedMessage);
   }
   void Close() override {
     Guard([this] { CloseWriterDocument(session_); });

@@ -34,6 +34,7 @@ class OfficelessWriterBackend : public Backend {
   }
   void Walk() override { job_.run.RepeatWalk = false; }
   void Print() override {}
+  void ExportPdf() override {}
   void Close() override {}
 
  private:

@@ -36,6 +36,8 @@ struct WriterSession {
 // The run steps (writer_lifecycle.cpp).
 void OpenWriterDocument(WriterSession& session);
 void PrintWriterDocument(WriterSession& session);
+// The PDF export (writer_pdf_export.cpp).
+void ExportWriterDocumentAsPdf(WriterSession& session);
 void CloseWriterDocument(WriterSession& session);
 // Closes the document unsaved and ends the office, unless the close step gave
 // the office to the user or already ended it.
