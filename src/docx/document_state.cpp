@@ -18,6 +18,16 @@ constexpr const char* kOfficeDocument =
 constexpr const char* kSettings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 
+// The stories beside the main text, by the type of their relationship.
+bool IsOtherStory(std::string_view type) {
+  constexpr std::string_view kBase =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  if (!type.starts_with(kBase)) return false;
+  type.remove_prefix(kBase.size());
+  return type == "header" || type == "footer" || type == "footnotes" || type == "endnotes" ||
+         type == "comments";
+}
+
 bool IsAncestorOrSelf(pugi::xml_node ancestor, pugi::xml_node node) {
   for (pugi::xml_node up = node; up; up = up.parent()) {
     if (up == ancestor) return true;
@@ -235,6 +245,17 @@ long DocumentState::NextId() {
     } walker;
     walker.max = &max;
     package.Xml(*main).traverse(walker);
+    // Drawing and revision ids are the document's, not a story's: the other
+    // stories' count too. One that cannot be read is written back as it was.
+    for (const Relationship& rel : package.Relationships(*main)) {
+      if (rel.external || !IsOtherStory(rel.type)) continue;
+      Part* story = package.FindPart(Package::ResolveTarget(main->name, rel.target));
+      if (story == nullptr || story == main) continue;
+      try {
+        package.Xml(*story).traverse(walker);
+      } catch (const WordError&) {
+      }
+    }
     next_id = max + 1;
   }
   return next_id++;

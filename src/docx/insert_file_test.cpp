@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "docx/docx_fixture.h"
 #include "docx/word_model.h"
 
@@ -166,6 +168,52 @@ TEST(InsertFileTest, PlainTextAndUnreadableFiles) {
     Range where = doc.Paragraphs().Next()->GetRange();
     EXPECT_THROW(where.InsertFile(U(c.path)), WordError);
   }
+}
+
+// The wp:docPr ids of a package, in every part.
+std::vector<std::string> DrawingIds(const engine::testing::PartMap& parts) {
+  std::vector<std::string> ids;
+  const std::string tag = "<wp:docPr id=\"";
+  for (const auto& [name, xml] : parts) {
+    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+      const std::size_t start = at + tag.size();
+      ids.push_back(xml.substr(start, xml.find('"', start) - start));
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A fresh drawing id, for a picture inserted from a file, is free in the
+// whole package: a header's picture keeps its id to itself.
+TEST(InsertFileTest, FreshDrawingIdsAreFreeInEveryPart) {
+  auto picture = [](int id) {
+    return "<w:r><w:drawing><wp:inline><wp:docPr id=\"" + std::to_string(id) +
+           "\" name=\"pic\"/></wp:inline></w:drawing></w:r>";
+  };
+  TempDir dir;
+  const std::string attachment =
+      dir.Write("att.docx", MakeDocx("<w:p>" + picture(1) + "</w:p><w:p>" + picture(2) + "</w:p>"));
+  const std::string path = dir.Write(
+      "t.docx",
+      MakeDocx("<w:p>" + picture(4) + "</w:p><w:p><w:r><w:t>&amp;&amp;INSERT</w:t></w:r></w:p>" +
+                   "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr>",
+               {{"word/_rels/document.xml.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+                                                      "header\" Target=\"header1.xml\"/>")},
+                {"word/header1.xml", std::string("<?xml version=\"1.0\"?><w:hdr ") +
+                                         engine::testing::kNamespaces + "><w:p>" + picture(5) +
+                                         "</w:p></w:hdr>"}}));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
+    ParagraphCursor cursor = doc.Paragraphs();
+    cursor.Next();
+    Range r = cursor.Next()->GetRange();
+    r.Delete();
+    r.InsertFile(U(attachment));
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  EXPECT_EQ(DrawingIds(ReadParts(path)), (std::vector<std::string>{"4", "5", "6", "7"}));
 }
 
 }  // namespace
