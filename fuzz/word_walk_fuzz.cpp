@@ -9,14 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "docx/word_model.h"
+#include "docx/zip_archive.h"
 #include "fuzz_support.h"
 #include "job/job.h"
+#include "job/messages.h"
 #include "platform/fakes.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
-#include "docx/zip_archive.h"
 #include "word/word_backend.h"
-#include "docx/word_model.h"
 
 namespace {
 
@@ -134,20 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   {
     std::unique_ptr<ormi::Backend> backend = ormi::CreateWordBackend(job);
-    auto clear = [&] { return job.run.CurrentMessage.empty(); };
-    if (clear()) backend->Open();
-    if (clear()) backend->Walk();
-    if (clear()) backend->Walk();
-    if (clear()) backend->Close();
+    if (!job.Failed()) backend->Open();
+    if (!job.Failed()) backend->Walk();
+    if (!job.Failed()) backend->Walk();
+    if (!job.Failed()) backend->Close();
   }
-  if (!job.run.CurrentMessage.empty() && job.run.CurrentMessage.rfind(u"Errore - ", 0) != 0) {
+  if (job.Failed() && !job.run.CurrentMessage.starts_with(ormi::messages::kErrorPrefix)) {
     __builtin_trap();
   }
   if (scratch.dir.CountOtherFiles(
           {"template.docx", "output.docx", "insert.docx", "insert.txt", "self.docx"}) != 0) {
     __builtin_trap();
   }
-  if (job.run.CurrentMessage.empty()) {
+  if (!job.Failed()) {
     ormi::word::Application application;
     try {
       application.Open(scratch.output_path);

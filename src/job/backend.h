@@ -1,21 +1,12 @@
 // The steps every word-processor back-end offers the run sequence. A step
 // reports a failure only by Job::Fail (CurrentMessage); no exception leaves a
-// step. The run sequence calls a step only while CurrentMessage is empty, with
-// one exception: a failed PDF export still lets the document be saved and
-// closed, since the PDF is made beside the output, not in its place.
+// step. The run sequence calls a step only while the job has not failed
+// (Job::Failed, CurrentMessage empty), with one exception: a failed PDF export
+// still lets the document be saved and closed, since the PDF is made beside
+// the output, not in its place.
 #pragma once
 
 namespace ormi {
-
-// What a step reports when the word processor fails it where the step has no
-// message of its own, for example in the middle of a walk: the document could
-// not be worked on, and the run must not go on to save it as if it had been.
-inline constexpr char16_t kWalkFailedMessage[] =
-    u"Errore - Elaborazione del documento non riuscita";
-
-// What the PDF export step reports when no PDF could be made: no office to
-// render the document, the export failed, or the PDF could not be written.
-inline constexpr char16_t kPdfExportFailedMessage[] = u"Errore - Esportazione PDF non riuscita";
 
 class Backend {
  public:

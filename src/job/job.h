@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "job/job_settings.h"
 #include "job/reporter.h"
@@ -30,10 +31,12 @@ struct Job {
   FileSystem& files;  // the one file-system service of the run
 
   // Sets CurrentMessage to `text` and reports it.
-  void Fail(const std::u16string& text) {
+  void Fail(std::u16string_view text) {
     run.CurrentMessage = text;
     reporter.ReportMessage(run.CurrentMessage);
   }
+  // True once a failure is in CurrentMessage: no later step runs.
+  bool Failed() const { return !run.CurrentMessage.empty(); }
   // Zeroes the statistics, as every walk starts.
   void StartWalk() {
     run.ResolvedCount = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "job/messages.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -222,11 +223,11 @@ void ReadJobParameterFile(Job& job) {
   const std::u16string& path = job.run.JobFilePath;
   std::optional<std::string> bytes = job.files.ReadFile(path);
   if (!bytes) {
-    job.Fail(u"Errore - Apertura del file parametri \r\n" + path);
+    job.Fail(messages::WithPath(messages::kJobFileNotOpened, path));
     return;
   }
   if (bytes->empty()) {
-    job.Fail(u"Errore - File parametri vuoto \r\n" + path);
+    job.Fail(messages::WithPath(messages::kJobFileEmpty, path));
     return;
   }
   ParseJobFile(*bytes, job);
@@ -235,12 +236,12 @@ void ReadJobParameterFile(Job& job) {
   if (!Trim(settings.FileLog).empty()) {
     const bool overwrite = ToUpper(settings.LogMode) == u'O';
     if (!job.reporter.OpenLog(settings.FileLog, !overwrite)) {
-      job.Fail(u"Errore - Apertura file di log \r\n" + settings.FileLog);
+      job.Fail(messages::WithPath(messages::kLogNotOpened, settings.FileLog));
       return;
     }
   }
   if (job.variables.Count() == 0) {
-    job.Fail(u"Errore - Nessun parametro per le sostituzioni ");
+    job.Fail(messages::kNoVariables);
     return;
   }
   job.variables.Sort();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "job/job_settings.h"
+#include "job/messages.h"
 #include "job/run_state.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -27,6 +28,17 @@ void WriteFully(int fd, const std::string& bytes) {
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+std::u16string Labelled(std::u16string_view label, std::u16string_view value) {
+  std::u16string line(label);
+  line += value;
+  return line;
+}
+
+// "*** <what> <date and time> ***"
+std::u16string Stamped(std::u16string_view opening, std::u16string_view stamp) {
+  return Labelled(opening, stamp) + std::u16string(messages::kLogStampClosing);
 }
 
 }  // namespace
@@ -52,7 +64,7 @@ void Reporter::CloseLog() {
   }
 }
 
-void Reporter::WriteLogLine(const std::u16string& line) {
+void Reporter::WriteLogLine(std::u16string_view line) {
   if (log_fd_ < 0) return;
   std::string bytes = Cp1252FromUtf16(line);
   bytes += "\r\n";
@@ -60,7 +72,7 @@ void Reporter::WriteLogLine(const std::u16string& line) {
 }
 
 void Reporter::ReportMessage(const std::u16string& text) {
-  if (text.rfind(u"Errore - ", 0) == 0) error_reported_ = true;
+  if (text.starts_with(messages::kErrorPrefix)) error_reported_ = true;
   if (LogOpen()) {
     WriteLogLine(text);
     return;
@@ -78,25 +90,27 @@ void Reporter::ReportMessage(const std::u16string& text) {
 
 void Reporter::WriteLogHeader(const JobSettings& settings, const RunState& run) {
   if (!LogOpen()) return;
-  WriteLogLine(u" ");
-  WriteLogLine(u"ORMI - Elaboratore di testi  (Ka 2.0)");
-  WriteLogLine(u"---------------------------------");
-  WriteLogLine(u"Identificativo:   " + settings.Ident);
-  WriteLogLine(u"Documento Input:  " + settings.FileIn);
-  WriteLogLine(u"Documento Output: " + settings.FileOut);
-  WriteLogLine(u"Versione Word:    " + run.WordVersion);
-  WriteLogLine(u"*** Elaborazione in corso " + FormatGeneralDateTime(clock_()) + u" ***");
+  using namespace messages;
+  WriteLogLine(kLogBlankLine);
+  WriteLogLine(kLogTitle);
+  WriteLogLine(kLogTitleRule);
+  WriteLogLine(Labelled(kLogIdentLabel, settings.Ident));
+  WriteLogLine(Labelled(kLogInputLabel, settings.FileIn));
+  WriteLogLine(Labelled(kLogOutputLabel, settings.FileOut));
+  WriteLogLine(Labelled(kLogWordVersionLabel, run.WordVersion));
+  WriteLogLine(Stamped(kLogStartOpening, FormatGeneralDateTime(clock_())));
 }
 
 void Reporter::WriteLogFooter(const RunState& run) {
   if (!LogOpen()) return;
+  using namespace messages;
   auto number = [](int n) { return Utf16FromUtf8(std::to_string(n)); };
-  WriteLogLine(u"*** Fine elaborazione " + FormatGeneralDateTime(clock_()) + u" ***");
-  WriteLogLine(u"Variabili-------------");
-  WriteLogLine(u"Risolte:     " + number(run.ResolvedCount));
-  WriteLogLine(u"Non Risolte: " + number(run.UnresolvedCount));
-  WriteLogLine(u"Non Usate:   " + number(run.NotUsedCount));
-  WriteLogLine(u" ");
+  WriteLogLine(Stamped(kLogEndOpening, FormatGeneralDateTime(clock_())));
+  WriteLogLine(kLogCountersHeading);
+  WriteLogLine(Labelled(kLogResolvedLabel, number(run.ResolvedCount)));
+  WriteLogLine(Labelled(kLogUnresolvedLabel, number(run.UnresolvedCount)));
+  WriteLogLine(Labelled(kLogNotUsedLabel, number(run.NotUsedCount)));
+  WriteLogLine(kLogBlankLine);
 }
 
 void Reporter::ShowMessageWindow() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 
@@ -46,7 +47,7 @@ class Reporter {
   bool ErrorReported() const { return error_reported_; }
 
  private:
-  void WriteLogLine(const std::u16string& line);
+  void WriteLogLine(std::u16string_view line);
 
   Display& display_;
   Clock clock_;

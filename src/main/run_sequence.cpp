@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "job/job_file.h"
+#include "job/messages.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -27,8 +28,6 @@ std::vector<std::u16string> SplitAtHash(const std::u16string& text) {
   }
 }
 
-bool Clear(const Job& job) { return job.run.CurrentMessage.empty(); }
-
 void RepeatWriterWalk(Job& job, Backend& backend) {
   job.run.RepeatWalk = true;
   for (int walks = 0; job.run.RepeatWalk && walks < kMaxWriterWalks; ++walks) {
@@ -37,8 +36,8 @@ void RepeatWriterWalk(Job& job, Backend& backend) {
 }
 
 void RunBackend(Job& job, Backend& backend, bool writer) {
-  if (Clear(job)) backend.Open();
-  if (Clear(job)) {
+  if (!job.Failed()) backend.Open();
+  if (!job.Failed()) {
     if (!writer || job.settings.OoNoShape) {
       backend.Walk();
       backend.Walk();
@@ -46,9 +45,9 @@ void RunBackend(Job& job, Backend& backend, bool writer) {
       RepeatWriterWalk(job, backend);
     }
   }
-  if (Clear(job) && job.settings.Print) backend.Print();
+  if (!job.Failed() && job.settings.Print) backend.Print();
   // A failed export leaves the merged document to be saved as usual.
-  const bool merged = Clear(job);
+  const bool merged = !job.Failed();
   if (merged && !job.settings.FilePdf.empty()) backend.ExportPdf();
   if (merged) backend.Close();
 }
@@ -79,7 +78,7 @@ int RunOrmi(const std::u16string& arguments, RunServices& services) {
       RunBackend(job, *backend, kind == u"SWRITER");
     }
   }
-  if (!editor_found) services.display.ShowWarningBox(u"ATTENZIONE: Nessun editor installato!");
+  if (!editor_found) services.display.ShowWarningBox(std::u16string(messages::kNoEditorWarning));
 
   if (reporter.MessageWindowLoaded()) reporter.ShowMessageWindow();
   reporter.CloseLog();

@@ -1,6 +1,6 @@
 // The spine of a run: initialise, take the command line, read the job file,
-// call the chosen back-end's steps gated by CurrentMessage, show the message
-// window, close the log.
+// call the chosen back-end's steps while the job has not failed (Job::Failed),
+// show the message window, close the log.
 #pragma once
 
 #include <functional>

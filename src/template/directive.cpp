@@ -1,5 +1,6 @@
 #include "template/directive.h"
 
+#include "job/messages.h"
 #include "platform/text.h"
 #include "template/condition.h"
 #include "template/lookup.h"
@@ -55,7 +56,7 @@ void DispatchDirective(Job& job, BlockState& blocks, DirectiveHost& host,
   } else {
     ElaboraIf(job, blocks, host, kind, text);
   }
-  if (!job.run.CurrentMessage.empty()) job.reporter.ReportMessage(job.run.CurrentMessage);
+  if (job.Failed()) job.reporter.ReportMessage(job.run.CurrentMessage);
 }
 
 void ElaboraIf(Job& job, BlockState& b, DirectiveHost& host, DirectiveKind kind,
@@ -67,7 +68,7 @@ void ElaboraIf(Job& job, BlockState& b, DirectiveHost& host, DirectiveKind kind,
       if (IsExcessLevel(b)) {
         // The paragraph stays as the visible mark of the failure; the block
         // still counts, as false, until its own &&ENDIF closes it.
-        job.run.CurrentMessage = u"Errore - ElaboraIf (Troppe IF)";
+        job.run.CurrentMessage = messages::kTooManyIf;
         return;
       }
       char16_t state = EvaluateCondition(job.variables, text);
@@ -78,7 +79,7 @@ void ElaboraIf(Job& job, BlockState& b, DirectiveHost& host, DirectiveKind kind,
     }
     case DirectiveKind::kElse:
       if (b.IfLevel <= 0) {
-        job.run.CurrentMessage = u"Errore - ElaboraIf (Troppe ELSE)";
+        job.run.CurrentMessage = messages::kTooManyElse;
         return;
       }
       host.RemoveParagraph();
@@ -91,7 +92,7 @@ void ElaboraIf(Job& job, BlockState& b, DirectiveHost& host, DirectiveKind kind,
       return;
     case DirectiveKind::kEndIf:
       if (b.IfLevel <= 0) {
-        job.run.CurrentMessage = u"Errore - ElaboraIf (Troppe ENDIF)";
+        job.run.CurrentMessage = messages::kTooManyEndIf;
         return;
       }
       --b.IfLevel;
@@ -107,22 +108,22 @@ void ElaboraInsert(Job& job, DirectiveHost& host, std::u16string_view text) {
   const std::u16string_view t =
       text.size() > kInsertNameStart ? text.substr(kInsertNameStart) : std::u16string_view();
   if (t.empty() || t[0] != u'&') {
-    job.run.CurrentMessage = u"Errore - ElaboraInsert (Manca &)";
+    job.run.CurrentMessage = messages::kInsertNoAmpersand;
     return;
   }
   const std::size_t close = t.find(u'&', 1);
   if (close == std::u16string_view::npos) {
-    job.run.CurrentMessage = u"Errore - ElaboraInsert (Manca &)";
+    job.run.CurrentMessage = messages::kInsertNoAmpersand;
     return;
   }
   const std::u16string name(t.substr(1, close - 1));
   const Lookup found = FindVariable(job.variables, name);
   if (found.entry == 0) {
-    job.run.CurrentMessage = u"Errore - ElaboraInsert (Variabile " + name + u" Non definita)";
+    job.run.CurrentMessage = messages::InsertUndefined(name);
     return;
   }
   if (!host.InsertFile(job.variables[found.entry].Value)) {
-    job.run.CurrentMessage = u"Errore - ElaboraInsert (Inserimento)";
+    job.run.CurrentMessage = messages::kInsertFailed;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "word/word_backend.h"
 
+#include "job/messages.h"
 #include "word/word_backend_state.h"
 #include "word/word_failures.h"
 #include "word/word_lifecycle.h"
@@ -16,30 +17,28 @@ class WordBackend : public Backend {
   explicit WordBackend(Job& job) : state_(job) {}
 
   void Open() override {
-    word::RunStepBody(state_.job, word::kOpenBrokenOffMessage,
+    word::RunStepBody(state_.job, messages::kWordCannotOpen,
                       [&] { word::OpenWordDocument(state_); });
   }
 
   void Walk() override {
     if (state_.WalkBrokenOff || !state_.WordDocument) return;
-    const bool whole = word::RunStepBody(state_.job, word::kWalkBrokenOffMessage,
+    const bool whole = word::RunStepBody(state_.job, messages::kWalkFailed,
                                          [&] { word::WalkWordDocument(state_); });
     if (!whole) state_.WalkBrokenOff = true;
   }
 
   void Print() override {
-    word::RunStepBody(state_.job, u"Errore - Stampa non riuscita",
-                      [&] { word::PrintWordDocument(state_); });
+    word::RunStepBody(state_.job, messages::kPrintFailed, [&] { word::PrintWordDocument(state_); });
   }
 
   void ExportPdf() override {
-    word::RunStepBody(state_.job, kPdfExportFailedMessage,
+    word::RunStepBody(state_.job, messages::kPdfExportFailed,
                       [&] { word::ExportWordDocumentAsPdf(state_); });
   }
 
   void Close() override {
-    word::RunStepBody(state_.job, u"Errore - Chiusura del documento",
-                      [&] { word::CloseWordDocument(state_); });
+    word::RunStepBody(state_.job, messages::kCloseFailed, [&] { word::CloseWordDocument(state_); });
   }
 
  private:

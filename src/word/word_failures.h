@@ -15,11 +15,6 @@
 
 namespace ormi::word {
 
-// What a step reports when a document call failed outside the noted sections:
-// the open step after the document was opened, or the walk.
-inline constexpr std::u16string_view kOpenBrokenOffMessage = u"Errore - Word non apre il documento";
-inline constexpr std::u16string_view kWalkBrokenOffMessage = kWalkFailedMessage;
-
 class NotedFailures {
  public:
   void Clear() { noted_ = false; }

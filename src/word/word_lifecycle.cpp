@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "platform/text.h"
+#include "job/messages.h"
+#include "job/output_copy.h"
 #include "word/word_desktop_handover.h"
 #include "word/word_failures.h"
 
@@ -34,15 +35,7 @@ void OpenWordDocument(WordBackendState& state) {
   NotedFailures failures;
   failures.Clear();
 
-  settings.FileIn = Trim(settings.FileIn);
-  if (settings.FileIn.empty()) return job.Fail(u"Errore - Manca il nome del file di Input");
-  if (!job.files.FileExists(settings.FileIn))
-    return job.Fail(u"Errore - File di Input inesistente");
-  settings.FileOut = Trim(settings.FileOut);
-  if (settings.FileOut.empty()) return job.Fail(u"Errore - Manca il nome del file di Output");
-
-  failures.NoteIf(!job.files.CopyFile(settings.FileIn, settings.FileOut));
-  if (failures.Any()) return job.Fail(u"Errore - Copia nel file di Output non riuscita");
+  if (!CopyTemplateToOutput(job)) return;
 
   failures.Note([&] { state.WordApplication = std::make_unique<Application>(); });
   failures.NoteIf(state.WordApplication == nullptr);
@@ -50,9 +43,9 @@ void OpenWordDocument(WordBackendState& state) {
     failures.Note([&] { state.WordDocument = state.WordApplication->Open(settings.FileOut); });
   }
   failures.NoteIf(!state.WordDocument.has_value());
-  if (failures.Any()) return job.Fail(u"Errore - Word non apre il documento");
+  if (failures.Any()) return job.Fail(messages::kWordCannotOpen);
 
-  const bool prepared = RunStepBody(job, kOpenBrokenOffMessage, [&] {
+  const bool prepared = RunStepBody(job, messages::kWordCannotOpen, [&] {
     Application& application = *state.WordApplication;
     Document& document = *state.WordDocument;
     document.Activate();
@@ -72,7 +65,7 @@ void PrintWordDocument(WordBackendState& state) {
   failures.Clear();
   failures.NoteIf(!state.WordDocument.has_value());
   if (state.WordDocument) failures.Note([&] { state.WordDocument->PrintOut(false); });
-  if (failures.Any()) state.job.Fail(u"Errore - Stampa non riuscita");
+  if (failures.Any()) state.job.Fail(messages::kPrintFailed);
 }
 
 void CloseWordDocument(WordBackendState& state) {
@@ -80,7 +73,7 @@ void CloseWordDocument(WordBackendState& state) {
   const JobSettings& settings = job.settings;
   NotedFailures failures;
   failures.Clear();
-  if (!state.WordDocument) return job.Fail(u"Errore - Chiusura del documento");
+  if (!state.WordDocument) return job.Fail(messages::kCloseFailed);
   Document& document = *state.WordDocument;
 
   failures.Note([&] { document.SetGrammarChecked(state.SavedGrammarChecked); });
@@ -90,16 +83,16 @@ void CloseWordDocument(WordBackendState& state) {
     // The document stays with the user.
     if (settings.WordSave) {
       failures.Note([&] { document.Save(); });
-      if (failures.Any()) return job.Fail(u"Errore - Salvataggio del documento");
+      if (failures.Any()) return job.Fail(messages::kSaveFailed);
       HandOverToDesktop(settings.FileOut);
     } else {
       HandOverMergedCopy(state);
     }
   } else {
     failures.Note([&] { document.Close(kSaveChanges, kOriginalDocumentFormat); });
-    if (failures.Any()) return job.Fail(u"Errore - Chiusura del documento");
+    if (failures.Any()) return job.Fail(messages::kCloseFailed);
     failures.Note([&] { state.WordApplication->Quit(); });
-    if (failures.Any()) return job.Fail(u"Errore - Chiusura di word");
+    if (failures.Any()) return job.Fail(messages::kWordNotClosed);
   }
 
   job.display.RunPendingEvents();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "job/messages.h"
 #include "platform/file_replacement.h"
 #include "word/word_failures.h"
 
@@ -18,7 +19,7 @@ void ExportWordDocumentAsPdf(WordBackendState& state) {
         [&] { state.WordDocument->ExportAsFixedFormat(pdf->TemporaryPath(), job.settings.PdfA); });
   }
   failures.NoteIf(!failures.Any() && !pdf->Commit("%PDF-"));
-  if (failures.Any()) job.Fail(kPdfExportFailedMessage);
+  if (failures.Any()) job.Fail(messages::kPdfExportFailed);
 }
 
 }  // namespace ormi::word

@@ -28,7 +28,7 @@ void VisitStory(WordBackendState& state, ParagraphCursor paragraphs) {
 // directive has failed.
 void VisitHeaderOrFooter(WordBackendState& state, ParagraphCursor paragraphs) {
   while (std::optional<Paragraph> paragraph = paragraphs.Next()) {
-    if (!state.job.run.CurrentMessage.empty()) return;
+    if (state.job.Failed()) return;
     VisitParagraph(state, std::move(*paragraph), Selecting::kNo);
   }
 }
@@ -90,7 +90,7 @@ void WalkWordDocument(WordBackendState& state) {
     VisitHeaderOrFooter(state, section.FooterRange(kHeaderFooterPrimary).Paragraphs());
   }
 
-  if (!job.run.CurrentMessage.empty()) return;
+  if (job.Failed()) return;
 
   Selection& selection = application.GetSelection();
   selection.WholeStory();

@@ -5,6 +5,7 @@
 // failed walk in the walk, and with its own message in the PDF export.
 #include "writer/writer_backend.h"
 
+#include "job/messages.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
@@ -23,13 +24,13 @@ class WriterBackend : public Backend {
   }
   void Walk() override {
     session_.job.run.RepeatWalk = false;
-    Guard([this] { WalkWriterDocument(session_); }, kWalkFailedMessage);
+    Guard([this] { WalkWriterDocument(session_); }, messages::kWalkFailed);
   }
   void Print() override {
     Guard([this] { PrintWriterDocument(session_); });
   }
   void ExportPdf() override {
-    Guard([this] { ExportWriterDocumentAsPdf(session_); }, kPdfExportFailedMessage);
+    Guard([this] { ExportWriterDocumentAsPdf(session_); }, messages::kPdfExportFailed);
   }
   void Close() override {
     Guard([this] { CloseWriterDocument(session_); });
@@ -37,7 +38,7 @@ class WriterBackend : public Backend {
 
  private:
   template <typename Step>
-  void Guard(Step step, const char16_t* message = u"Errore - Write non apre il documento") {
+  void Guard(Step step, std::u16string_view message = messages::kWriterCannotOpen) {
     try {
       step();
     } catch (...) {

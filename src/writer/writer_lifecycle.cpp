@@ -4,6 +4,8 @@
 #include <chrono>
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "job/messages.h"
+#include "job/output_copy.h"
 #include "office/uno_print.h"
 #include "office/uno_url.h"
 #include "platform/display.h"
@@ -17,8 +19,6 @@ namespace {
 
 // How long the office may take to accept the first connection.
 constexpr std::chrono::seconds kOfficeStartTimeout{30};
-
-constexpr char16_t kCannotOpen[] = u"Errore - Write non apre il documento";
 
 bool LeftOpenForUser(const WriterSession& session) {
   return session.job.settings.WordOpen && session.visible;
@@ -45,6 +45,7 @@ void OpenWriterDocument(WriterSession& session) {
   JobSettings& settings = job.settings;
 
   if (!CopyTemplateToOutput(job)) return;
+  RemoveStaleOfficeLock(NativePath(settings.FileOut));
 
   // Without a display to show them on, the office runs headless and the job
   // goes on as if no windows had been asked for.
@@ -54,31 +55,31 @@ void OpenWriterDocument(WriterSession& session) {
   options.visible = session.visible;
   options.may_outlive_ormi = LeftOpenForUser(session);
   session.office = UnoOffice::Start(options, kOfficeStartTimeout);
-  if (!session.office) return job.Fail(kCannotOpen);
+  if (!session.office) return job.Fail(messages::kWriterCannotOpen);
 
   std::optional<std::u16string> url = FileUrlFromPath(settings.FileOut);
-  if (!url) return job.Fail(kCannotOpen);
+  if (!url) return job.Fail(messages::kWriterCannotOpen);
   try {
     PropertyList arguments;
     if (!session.visible)
       arguments = MakePropertyList({MakePropertyValue("Hidden", css::uno::Any(true))});
     session.document = UnoDocument::Load(session.office->Desktop(), *url, arguments);
   } catch (...) {
-    return job.Fail(kCannotOpen);
+    return job.Fail(messages::kWriterCannotOpen);
   }
   try {
     // Only a text document can be walked.
     css::uno::Reference<css::text::XTextDocument> text(session.document.Get(), css::uno::UNO_QUERY);
-    if (!text.is()) return job.Fail(kCannotOpen);
+    if (!text.is()) return job.Fail(messages::kWriterCannotOpen);
     session.view_cursor = session.document.ViewCursor();
   } catch (...) {
-    return job.Fail(kCannotOpen);
+    return job.Fail(messages::kWriterCannotOpen);
   }
   job.reporter.WriteLogHeader(job.settings, job.run);
 }
 
 void PrintWriterDocument(WriterSession& session) {
-  if (!PrintDocument(session.document.Get())) session.job.Fail(u"Errore - Stampa non riuscita");
+  if (!PrintDocument(session.document.Get())) session.job.Fail(messages::kPrintFailed);
 }
 
 void CloseWriterDocument(WriterSession& session) {
@@ -95,17 +96,17 @@ void CloseWriterDocument(WriterSession& session) {
     } catch (...) {
       failed = true;
     }
-    if (failed) return job.Fail(u"Errore - Chiusura del documento");
+    if (failed) return job.Fail(messages::kCloseFailed);
     session.current_element.Release();
     session.view_cursor = UnoViewCursor();
     session.document.Release();
-    if (!EndOffice(session)) return job.Fail(u"Errore - Chiusura di Write");
+    if (!EndOffice(session)) return job.Fail(messages::kWriterNotClosed);
   } else {
     if (job.settings.WordSave) {
       try {
         session.document.Store();
       } catch (...) {
-        return job.Fail(u"Errore - Salvataggio del documento");
+        return job.Fail(messages::kSaveFailed);
       }
     }
     session.office->LeaveRunning();

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "job/messages.h"
+#include "job/output_copy.h"
 #include "office/office_process.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -30,7 +32,10 @@ class OfficelessWriterBackend : public Backend {
  public:
   explicit OfficelessWriterBackend(Job& job) : job_(job) {}
   void Open() override {
-    if (CopyTemplateToOutput(job_)) job_.Fail(u"Errore - Write non apre il documento");
+    if (CopyTemplateToOutput(job_)) {
+      RemoveStaleOfficeLock(NativePath(job_.settings.FileOut));
+      job_.Fail(messages::kWriterCannotOpen);
+    }
   }
   void Walk() override { job_.run.RepeatWalk = false; }
   void Print() override {}
@@ -136,30 +141,6 @@ void RemoveStaleOfficeLock(const std::string& document) {
   const pid_t run = static_cast<pid_t>(std::atol(fields[4].c_str() + at + marker.size()));
   if (run <= 0 || ProcessAlive(run)) return;
   unlink(lock.c_str());
-}
-
-bool CopyTemplateToOutput(Job& job) {
-  JobSettings& settings = job.settings;
-  settings.FileIn = Trim(settings.FileIn);
-  if (settings.FileIn.empty()) {
-    job.Fail(u"Errore - Manca il nome del file di Input");
-    return false;
-  }
-  if (!job.files.FileExists(settings.FileIn)) {
-    job.Fail(u"Errore - File di Input inesistente");
-    return false;
-  }
-  settings.FileOut = Trim(settings.FileOut);
-  if (settings.FileOut.empty()) {
-    job.Fail(u"Errore - Manca il nome del file di Output");
-    return false;
-  }
-  if (!job.files.CopyFile(settings.FileIn, settings.FileOut)) {
-    job.Fail(u"Errore - Copia nel file di Output non riuscita");
-    return false;
-  }
-  RemoveStaleOfficeLock(NativePath(settings.FileOut));
-  return true;
 }
 
 std::unique_ptr<Backend> CreateOfficelessWriterBackend(Job& job) {

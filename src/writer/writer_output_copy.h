@@ -1,5 +1,6 @@
-// The first part of the Writer open step, the same with or without an office:
-// the file names trimmed and checked, and the template copied to the output.
+// What the Writer open step does around the copy of the template (the checks
+// and the copy of job/output_copy.h): the office locks and temporary files
+// left beside the output, and the back-end of a run without an office.
 #pragma once
 
 #include <sys/types.h>
@@ -12,10 +13,6 @@
 #include "job/job.h"
 
 namespace ormi {
-
-// False after reporting the failure (a missing name, a missing template, a
-// failed copy).
-bool CopyTemplateToOutput(Job& job);
 
 // Removes the office's lock file of `document` (".~lock.<name>#" beside it)
 // when an office of an earlier ORMI run on this machine left it there: its

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "job/backend.h"
+#include "job/messages.h"
 #include "office/uno_pdf.h"
 #include "office/uno_url.h"
 #include "platform/file_replacement.h"
@@ -18,7 +19,7 @@ void ExportWriterDocumentAsPdf(WriterSession& session) {
   const bool exported = url && session.document.IsValid() &&
                         StoreAsPdf(session.document.Get(), *url, job.settings.PdfA) &&
                         pdf->Commit("%PDF-");
-  if (!exported) job.Fail(kPdfExportFailedMessage);
+  if (!exported) job.Fail(messages::kPdfExportFailed);
 }
 
 }  // namespace ormi

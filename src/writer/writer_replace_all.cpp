@@ -5,6 +5,7 @@
 // case ignored. The references are found with one regular-expression search
 // over the whole document, so the cost follows the references still present,
 // not the size of the variable table. The statistics are not changed.
+#include "job/messages.h"
 #include "platform/text.h"
 #include "template/render.h"
 #include "writer/uno_search.h"
@@ -24,7 +25,7 @@ constexpr char16_t kCandidatePattern[] = u"&[^&]+(?=&)";
 void ReplaceAllVariables(WriterSession& session) {
   Job& job = session.job;
   std::unique_ptr<ProgressWindow> progress = job.display.CreateProgressWindow();
-  progress->SetCaption(u"Elaborazione caselle di testo...");
+  progress->SetCaption(std::u16string(messages::kProgressCaption));
   progress->Show();
   job.display.RunPendingEvents();
 

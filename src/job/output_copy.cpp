@@ -1,0 +1,31 @@
+#include "job/output_copy.h"
+
+#include "job/messages.h"
+#include "platform/text.h"
+
+namespace ormi {
+
+bool CopyTemplateToOutput(Job& job) {
+  JobSettings& settings = job.settings;
+  settings.FileIn = Trim(settings.FileIn);
+  if (settings.FileIn.empty()) {
+    job.Fail(messages::kNoInputName);
+    return false;
+  }
+  if (!job.files.FileExists(settings.FileIn)) {
+    job.Fail(messages::kInputMissing);
+    return false;
+  }
+  settings.FileOut = Trim(settings.FileOut);
+  if (settings.FileOut.empty()) {
+    job.Fail(messages::kNoOutputName);
+    return false;
+  }
+  if (!job.files.CopyFile(settings.FileIn, settings.FileOut)) {
+    job.Fail(messages::kOutputCopyFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ormi
