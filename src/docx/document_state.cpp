@@ -110,6 +110,23 @@ void ClearParagraphContent(pugi::xml_node p) {
   }
 }
 
+bool IsBlock(pugi::xml_node node) {
+  return Is(node, "w:p") || Is(node, "w:tbl") || Is(node, "w:sdt") || Is(node, "w:customXml");
+}
+
+// True when `block` cannot go without a paragraph taking its place: a story,
+// cell or content control must end with a paragraph (custom XML or a content
+// control is not one, even if it holds some), and two tables must not become
+// one. Bookmark ends, section properties and the like between blocks count
+// for nothing.
+bool NeedsParagraphInPlaceOf(pugi::xml_node block) {
+  pugi::xml_node prev = PreviousElement(block);
+  while (prev && !IsBlock(prev)) prev = PreviousElement(prev);
+  pugi::xml_node next = NextElement(block);
+  while (next && !IsBlock(next)) next = NextElement(next);
+  return (!next && !Is(prev, "w:p")) || (Is(prev, "w:tbl") && Is(next, "w:tbl"));
+}
+
 // The paragraph mark after a paragraph's text: the end-of-cell mark for the
 // last paragraph of a cell.
 const char16_t* MarkOf(pugi::xml_node p) {
@@ -461,18 +478,9 @@ std::u16string DocumentState::Text(const RangeState& range) {
 void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
   Edited();
   pugi::xml_node parent = p.parent();
-  pugi::xml_node prev = PreviousElement(p);
   pugi::xml_node next = NextElement(p);
-  while (prev &&
-         !(Is(prev, "w:p") || Is(prev, "w:tbl") || Is(prev, "w:sdt") || Is(prev, "w:customXml"))) {
-    prev = PreviousElement(prev);
-  }
-  bool last_block = !next || Is(next, "w:sectPr");
-  bool keep = static_cast<bool>(Child(Child(p, "w:pPr"), "w:sectPr"));
-  // A story, cell or content control must end with a paragraph, and two
-  // tables must not become one.
-  if (last_block && !Is(prev, "w:p")) keep = true;
-  if (Is(prev, "w:tbl") && Is(next, "w:tbl")) keep = true;
+  const bool keep =
+      static_cast<bool>(Child(Child(p, "w:pPr"), "w:sectPr")) || NeedsParagraphInPlaceOf(p);
   if (keep) {
     ContentReplaced();
     ClearParagraphContent(p);
@@ -490,16 +498,7 @@ void DocumentState::DeleteParagraph(RangeState& range, pugi::xml_node p) {
 
 void DocumentState::DeleteTable(Part* part, pugi::xml_node table) {
   Edited();
-  pugi::xml_node parent = table.parent();
-  pugi::xml_node prev = PreviousElement(table);
-  pugi::xml_node next = NextElement(table);
-  while (prev && !(Is(prev, "w:p") || Is(prev, "w:tbl") || Is(prev, "w:sdt"))) {
-    prev = PreviousElement(prev);
-  }
-  bool last_block = !next || Is(next, "w:sectPr");
-  bool need_paragraph =
-      (last_block && !Is(prev, "w:p")) || (Is(prev, "w:tbl") && Is(next, "w:tbl"));
-  if (need_paragraph) NewParagraphLike(parent, table, {});
+  if (NeedsParagraphInPlaceOf(table)) NewParagraphLike(table.parent(), table, {});
   Remove(part, table);
 }
 

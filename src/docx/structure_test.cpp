@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <set>
+#include <string_view>
 
 #include "docx/docx_fixture.h"
 #include "docx/word_model.h"
@@ -137,6 +139,77 @@ TEST(StructureTest, StructureStaysValidAfterDeletion) {
     std::string xml = ReadParts(path)["word/document.xml"];
     EXPECT_NE(xml.find(c.must_contain), std::string::npos) << xml;
     EXPECT_EQ(xml.find(c.must_not_contain), std::string::npos) << xml;
+  }
+}
+
+// The blocks of every story and cell of `xml` that break the rules a deletion
+// keeps: a story or cell ends in a paragraph, and no two tables touch.
+std::vector<std::string> BlockFaults(const std::string& xml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(xml.c_str()));
+  std::vector<std::string> faults;
+  auto is_block = [](pugi::xml_node n) {
+    const std::string_view name = n.name();
+    return name == "w:p" || name == "w:tbl" || name == "w:sdt" || name == "w:customXml";
+  };
+  for (pugi::xpath_node found : doc.select_nodes("//w:body | //w:tc")) {
+    pugi::xml_node container = found.node();
+    pugi::xml_node last;
+    for (pugi::xml_node c : container.children()) {
+      if (!is_block(c)) continue;
+      if (last && std::string_view(last.name()) == "w:tbl" &&
+          std::string_view(c.name()) == "w:tbl") {
+        faults.push_back(std::string(container.name()) + ": two tables touch");
+      }
+      last = c;
+    }
+    if (!last || std::string_view(last.name()) != "w:p") {
+      faults.push_back(std::string(container.name()) + " ends in " +
+                       (last ? last.name() : "nothing"));
+    }
+  }
+  return faults;
+}
+
+// Whatever stands beside the deleted block, custom XML or a bookmark's end,
+// the story or cell still ends in a paragraph and keeps its tables apart.
+TEST(StructureTest, DeletionLeavesEveryStoryAndCellEndingInAParagraph) {
+  const std::string custom = "<w:customXml w:element=\"c\">" + P("c") + "</w:customXml>";
+  const std::string mark = "<w:bookmarkEnd w:id=\"1\"/>";
+  struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a cell's last table after custom XML", "<w:tbl><w:tr><w:tc>" + P("x") + custom + "<w:tbl>" +
+                                                   Row("deltable", "y") +
+                                                   "</w:tbl></w:tc></w:tr></w:tbl>" + P("x")},
+      {"the body's last table after custom XML",
+       P("x") + custom + "<w:tbl>" + Row("deltable", "y") + "</w:tbl><w:sectPr/>"},
+      {"a cell's last paragraph before a bookmark's end",
+       "<w:tbl><w:tr><w:tc><w:tbl>" + Row("a", "b") + "</w:tbl>" + P("del") + mark +
+           "</w:tc></w:tr></w:tbl>" + P("x")},
+      {"the body's last table before a bookmark's end",
+       P("x") + "<w:tbl>" + Row("deltable", "y") + "</w:tbl>" + mark + "<w:sectPr/>"},
+      {"a paragraph between tables, a bookmark's end beside it",
+       "<w:tbl>" + Row("a", "b") + "</w:tbl>" + P("del") + mark + "<w:tbl>" + Row("c", "d") +
+           "</w:tbl>" + P("x")},
+      {"a table between tables, a bookmark's end beside it",
+       "<w:tbl>" + Row("a", "b") + "</w:tbl>" + mark + "<w:tbl>" + Row("deltable", "y") +
+           "</w:tbl><w:tbl>" + Row("c", "d") + "</w:tbl>" + P("x")},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir.Write("t.docx", MakeDocx(c.body));
+    {
+      Application app;
+      Document doc = app.Open(U(path));
+      WalkDeleting(doc);
+      doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    std::string xml = ReadParts(path)["word/document.xml"];
+    EXPECT_EQ(xml.find("del"), std::string::npos) << xml;
+    EXPECT_EQ(BlockFaults(xml), std::vector<std::string>{}) << xml;
   }
 }
 
