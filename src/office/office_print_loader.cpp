@@ -5,14 +5,12 @@
 #include "office/office_module.h"
 #include "office/office_pdf.h"
 #include "office/office_print.h"
-#include "platform/module_loader.h"
 
 namespace ormi {
 
 bool PrintFileWithOffice(const std::u16string& path) {
   using Print = bool (*)(const std::u16string&);
-  auto print =
-      reinterpret_cast<Print>(FindModuleSymbol(kOfficeModule, "ormi_print_file_with_office"));
+  auto print = reinterpret_cast<Print>(FindOfficeModuleSymbol("ormi_print_file_with_office"));
   return print != nullptr && print(path);
 }
 

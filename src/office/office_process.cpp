@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "office/office_location.h"
 #include "platform/process.h"
 
 namespace ormi {
@@ -103,6 +104,51 @@ void RemoveAbandonedFolders(const std::filesystem::path& temp_root) {
   }
 }
 
+struct BoundSocket {
+  std::string inode;
+  std::string path;
+};
+
+// The local sockets of office pipes that a process holds bound now, as the
+// system lists them. A socket file that is not among them is a leftover of an
+// ended process: nothing accepts on it any more.
+std::vector<BoundSocket> BoundPipeSockets() {
+  std::vector<BoundSocket> sockets;
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the column heads
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, references, protocol, flags, type, state, inode, path;
+    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
+    if (path.rfind(kPipeSocketPrefix, 0) == 0) sockets.push_back({inode, path});
+  }
+  return sockets;
+}
+
+// The connection pipes of ORMI's offices that no office accepts on any more.
+// They are in the system's temporary folder whatever TMPDIR said, so they
+// outlive a run folder that went with its TMPDIR, or that a killed run never
+// recorded them in. An office left running for the user still holds its pipe
+// and keeps it.
+void RemoveAbandonedPipeSockets() {
+  const std::string prefix = kPipeSocketPrefix + std::to_string(getuid()) + "_ormi_";
+  const std::string folder = prefix.substr(0, prefix.rfind('/'));
+  std::vector<std::string> ours;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string path = entry.path().string();
+    if (path.rfind(prefix, 0) == 0 && entry.is_socket(error)) ours.push_back(path);
+  }
+  if (ours.empty()) return;
+  std::vector<BoundSocket> bound = BoundPipeSockets();
+  for (const std::string& path : ours) {
+    bool held = std::any_of(bound.begin(), bound.end(),
+                            [&](const BoundSocket& socket) { return socket.path == path; });
+    if (!held) unlink(path.c_str());
+  }
+}
+
 std::string RandomSuffix() {
   std::random_device device;
   char text[17];
@@ -116,37 +162,6 @@ bool WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
   return static_cast<bool>(out.flush());
-}
-
-// The first value of `key` in an office bootstrap file ("key=value" lines).
-std::string BootstrapValue(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-  }
-  return {};
-}
-
-// The office's version as "major.minor", from its product key
-// ("LibreOffice 7.4"). An office that meets a newer version than the profile
-// last saw runs its graphics self-tests before it accepts connections, which
-// costs about a second on every run with a new profile.
-std::string OfficeVersion(const std::string& program_dir) {
-  std::string key = BootstrapValue(program_dir + "/bootstraprc", "ProductKey");
-  std::size_t blank = key.rfind(' ');
-  std::string version = blank == std::string::npos ? key : key.substr(blank + 1);
-  bool plausible =
-      !version.empty() && version.find_first_not_of("0123456789.") == std::string::npos;
-  return plausible ? version : std::string();
-}
-
-// The office's build id, which its extension manager compares with the one it
-// wrote on the last start: with the two equal it skips synchronising the
-// bundled extensions.
-std::string OfficeBuildId(const std::string& program_dir) {
-  return BootstrapValue(program_dir + "/versionrc", "buildid");
 }
 
 }  // namespace
@@ -206,6 +221,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   std::filesystem::path temp_root = std::filesystem::temp_directory_path(error);
   if (error) temp_root = "/tmp";
   RemoveAbandonedFolders(temp_root);
+  RemoveAbandonedPipeSockets();
   std::string pattern =
       (temp_root / (kFolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -339,17 +355,10 @@ void OfficeProcess::RecordSockets() {
     std::string target = std::filesystem::read_symlink(entry.path(), error).string();
     if (target.rfind("socket:[", 0) == 0) inodes.push_back(target.substr(8, target.size() - 9));
   }
-  std::ifstream table("/proc/net/unix");
-  std::string line;
-  std::getline(table, line);  // the column heads
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, references, protocol, flags, type, state, inode, path;
-    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
-    if (path.rfind(kPipeSocketPrefix, 0) != 0) continue;
-    if (std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
-    if (std::find(sockets_.begin(), sockets_.end(), path) == sockets_.end())
-      sockets_.push_back(path);
+  for (const BoundSocket& socket : BoundPipeSockets()) {
+    if (std::find(inodes.begin(), inodes.end(), socket.inode) == inodes.end()) continue;
+    if (std::find(sockets_.begin(), sockets_.end(), socket.path) == sockets_.end())
+      sockets_.push_back(socket.path);
   }
   std::ofstream file(temp_dir_ + "/" + kOfficeSocketsFile);
   for (const std::string& path : sockets_) file << path << "\n";

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "office/office_location.h"
 #include "office/uno_component.h"
 #include "office/uno_dispatch.h"
 #include "office/uno_office.h"
@@ -18,7 +19,7 @@ bool RenderFileWithOffice(const std::u16string& path, const OfficeRendering& ren
   const std::optional<std::u16string> url = FileUrlFromPath(path);
   if (!url) return false;
   OfficeStartOptions options;
-  options.program_dir = ORMI_OFFICE_PROGRAM_DIR;
+  options.program_dir = FindOfficeProgramDir();
   std::unique_ptr<UnoOffice> office = UnoOffice::Start(options, kOfficeStartTimeout);
   if (!office) return false;
   bool rendered = false;

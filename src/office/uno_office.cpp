@@ -10,10 +10,14 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <optional>
 #include <rtl/bootstrap.hxx>
+#include <stdexcept>
 #include <thread>
 
 #include "office/uno_string.h"
+#include "office/uno_url.h"
+#include "platform/text.h"
 
 namespace ormi {
 
@@ -23,13 +27,16 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-// The client side of the bridge, once per process. The URE must be told where
-// LibreOffice keeps its bootstrap settings before anything else, or it looks
-// beside ORMI's own binary and the client cannot load its bridge.
-Reference<css::uno::XComponentContext> LocalContext() {
-  static Reference<css::uno::XComponentContext> context = [] {
-    rtl::Bootstrap::setIniFilename(
-        rtl::OUString::createFromAscii("file://" ORMI_OFFICE_PROGRAM_DIR "/fundamentalrc"));
+// The client side of the bridge, once per process, from the office of the
+// first run's options. The URE must be told where LibreOffice keeps its
+// bootstrap settings before anything else, or it looks beside ORMI's own
+// binary and the client cannot load its bridge.
+Reference<css::uno::XComponentContext> LocalContext(const std::string& program_dir) {
+  static Reference<css::uno::XComponentContext> context = [&] {
+    std::optional<std::u16string> url =
+        FileUrlFromPath(Utf16FromUtf8(program_dir) + u"/fundamentalrc");
+    if (!url) throw std::runtime_error("office program folder without a file URL");
+    rtl::Bootstrap::setIniFilename(ToOUString(*url));
     return cppu::defaultBootstrap_InitialComponentContext();
   }();
   return context;
@@ -41,7 +48,7 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
                                             std::chrono::milliseconds timeout) {
   std::unique_ptr<UnoOffice> office(new UnoOffice);
   try {
-    Reference<css::uno::XComponentContext> local = LocalContext();
+    Reference<css::uno::XComponentContext> local = LocalContext(options.program_dir);
     Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
     Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(local);
     office->process_ = OfficeProcess::Start(options);

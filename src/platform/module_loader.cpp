@@ -1,35 +1,31 @@
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 
+#include "platform/program_files.h"
+
 namespace ormi {
-namespace {
-
-std::string FolderOfRunningBinary() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  std::string text(path, static_cast<std::size_t>(n));
-  std::size_t slash = text.rfind('/');
-  return slash == std::string::npos ? std::string() : text.substr(0, slash);
-}
-
-}  // namespace
 
 void* FindModuleSymbol(const char* module, const char* symbol) {
-  std::string folders[] = {FolderOfRunningBinary(), ORMI_MODULE_DIR};
+  const std::string binary_folder = FolderOfRunningBinary();
+  if (binary_folder.empty()) return nullptr;
+  // Beside the binary (a build folder), then in the library folder of the
+  // prefix it is installed in (<prefix>/bin/ormi, <prefix>/lib/ormi/).
+  const std::string folders[] = {binary_folder, binary_folder + "/../lib/ormi"};
   for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
     // Never closed: objects made by the module live until the process ends.
     void* handle = dlopen((folder + "/" + module).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) continue;
     if (void* address = dlsym(handle, symbol)) return address;
   }
   return nullptr;
+}
+
+bool LoadLibraryForModules(const std::string& path) {
+  // Never closed, like the modules that use it.
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
 }
 
 }  // namespace ormi

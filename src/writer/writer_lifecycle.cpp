@@ -6,6 +6,7 @@
 
 #include "job/messages.h"
 #include "job/output_copy.h"
+#include "office/office_location.h"
 #include "office/uno_print.h"
 #include "office/uno_url.h"
 #include "platform/display.h"
@@ -51,7 +52,7 @@ void OpenWriterDocument(WriterSession& session) {
   // goes on as if no windows had been asked for.
   session.visible = settings.Visible && DisplayAvailable();
   OfficeStartOptions options;
-  options.program_dir = ORMI_OFFICE_PROGRAM_DIR;
+  options.program_dir = FindOfficeProgramDir();
   options.visible = session.visible;
   options.may_outlive_ormi = LeftOpenForUser(session);
   session.office = UnoOffice::Start(options, kOfficeStartTimeout);

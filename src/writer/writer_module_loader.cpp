@@ -3,7 +3,6 @@
 // starts. Without the module a run goes as in a build without an office: it
 // makes the file checks and the copy, then its open step fails.
 #include "office/office_module.h"
-#include "platform/module_loader.h"
 #include "writer/writer_backend.h"
 #include "writer/writer_output_copy.h"
 
@@ -11,8 +10,7 @@ namespace ormi {
 
 std::unique_ptr<Backend> CreateWriterBackend(Job& job) {
   using Create = Backend* (*)(Job&);
-  auto create =
-      reinterpret_cast<Create>(FindModuleSymbol(kOfficeModule, "ormi_create_writer_backend"));
+  auto create = reinterpret_cast<Create>(FindOfficeModuleSymbol("ormi_create_writer_backend"));
   if (create == nullptr) return CreateOfficelessWriterBackend(job);
   return std::unique_ptr<Backend>(create(job));
 }

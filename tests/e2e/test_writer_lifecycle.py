@@ -3,7 +3,9 @@ checks, the private office that each run starts and ends, file names that URLs
 must escape, a document locked by another user, and no office left behind."""
 
 import os
+import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import unittest
@@ -188,6 +190,48 @@ class WriterLifecycleTest(unittest.TestCase):
         self.assertEqual(result.messages(), [])
         self.assert_nothing_left()
         self.assertEqual([n for n in os.listdir("/tmp") if f"ormi_{process.pid}_" in n], [])
+
+    def test_pipe_of_a_killed_office_goes_with_the_next_run(self):
+        # A run and its office killed mid-run, and the run's temporary folder
+        # gone with its TMPDIR: the office's connection pipe stays in the
+        # system's temporary folder until the next run removes it. A pipe that
+        # an office still accepts on (one left open for the user) stays.
+        gone = os.path.join(self.folder, "gone")
+        os.mkdir(gone)
+        job = Job(self.folder, self.template(), os.path.join(self.folder, "out.odt"),
+                  [Var("CLIENTE", "x")])
+        with open(job.job_path, "wb") as f:
+            f.write(job.text().encode("cp1252"))
+        env = dict(os.environ, TMPDIR=gone)
+        env.pop("DISPLAY", None)
+        process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env)
+        pipe_prefix = f"OSL_PIPE_{os.getuid()}_ormi_{process.pid}_"
+        pipes = []
+        for _ in range(800):
+            pipes = [n for n in os.listdir("/tmp") if n.startswith(pipe_prefix)]
+            if pipes or process.poll() is not None:
+                break
+            subprocess.run(["sleep", "0.01"])
+        self.assertEqual(len(pipes), 1)
+        for line in office_processes_under(gone):
+            os.killpg(int(line.split()[0]), signal.SIGKILL)
+        process.kill()
+        process.wait(timeout=60)
+        shutil.rmtree(gone)
+        self.assertTrue(os.path.exists(os.path.join("/tmp", pipes[0])))
+
+        live_path = f"/tmp/OSL_PIPE_{os.getuid()}_ormi_{process.pid}_offerto"
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as live:
+            live.bind(live_path)
+            live.listen()
+            try:
+                result = job.run(env=self.env)
+                self.assertEqual(result.messages(), [])
+                self.assertFalse(os.path.exists(os.path.join("/tmp", pipes[0])))
+                self.assertTrue(os.path.exists(live_path))
+            finally:
+                os.unlink(live_path)
+        self.assert_nothing_left()
 
 
 if __name__ == "__main__":
