@@ -17,8 +17,8 @@ bool PrintFileWithOffice(const std::u16string& path) {
 bool ExportFileToPdfWithOffice(const std::u16string& path, const std::u16string& pdf_path,
                                bool pdf_a) {
   using Export = bool (*)(const std::u16string&, const std::u16string&, bool);
-  auto export_pdf = reinterpret_cast<Export>(
-      FindModuleSymbol(kOfficeModule, "ormi_export_file_to_pdf_with_office"));
+  auto export_pdf =
+      reinterpret_cast<Export>(FindOfficeModuleSymbol("ormi_export_file_to_pdf_with_office"));
   return export_pdf != nullptr && export_pdf(path, pdf_path, pdf_a);
 }
 
