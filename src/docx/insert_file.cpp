@@ -28,8 +28,10 @@ std::string PrefixOf(const char* name) {
   return colon == nullptr ? "" : std::string(name, colon - name);
 }
 
-// Declares on `target_root` the namespace prefixes `copy` uses that it lacks.
-void DeclarePrefixes(pugi::xml_node copy, pugi::xml_node source_root, pugi::xml_node target_root) {
+// Declares on `target_root`, a root of `target`, the namespace prefixes
+// `copy` uses that it lacks.
+void DeclarePrefixes(Package& target, pugi::xml_node copy, pugi::xml_node source_root,
+                     pugi::xml_node target_root) {
   std::set<std::string> used;
   struct Walker : pugi::xml_tree_walker {
     std::set<std::string>* used;
@@ -54,6 +56,7 @@ void DeclarePrefixes(pugi::xml_node copy, pugi::xml_node source_root, pugi::xml_
     if (target_root.attribute(decl.c_str())) continue;
     pugi::xml_attribute from = source_root.attribute(decl.c_str());
     if (!from) continue;
+    target.NoteAttribute(target_root, decl.c_str());
     target_root.append_attribute(decl.c_str()) = from.value();
     if (source_ignorable.find(" " + prefix + " ") != std::string::npos &&
         target_root.attribute("xmlns:mc")) {
@@ -62,6 +65,7 @@ void DeclarePrefixes(pugi::xml_node copy, pugi::xml_node source_root, pugi::xml_
     }
   }
   if (changed_ignorable) {
+    target.NoteAttribute(target_root, "mc:Ignorable");
     pugi::xml_attribute a = target_root.attribute("mc:Ignorable");
     if (!a) a = target_root.append_attribute("mc:Ignorable");
     a.set_value(ignorable.c_str());
@@ -90,21 +94,17 @@ class DocxInserter {
     for (pugi::xml_node c = FirstElement(src_body); c; c = NextElement(c)) {
       if (Is(c, "w:sectPr")) continue;
       copies.push_back(before ? parent.insert_copy_before(c, before) : parent.append_copy(c));
+      doc_.package.NoteAdded(copies.back());
     }
-    try {
-      pugi::xml_node target_root = doc_.package.Xml(*doc_.main).document_element();
-      for (pugi::xml_node copy : copies) {
-        Clean(copy);
-        DeclarePrefixes(copy, src_root, target_root);
-      }
-      for (pugi::xml_node copy : copies) Relink(copy);
-      CopyStyles(copies);
-      CopyLists(copies);
-      for (pugi::xml_node copy : copies) doc_.RenumberCopiedIds(copy);
-    } catch (...) {
-      for (pugi::xml_node copy : copies) parent.remove_child(copy);
-      throw;
+    pugi::xml_node target_root = doc_.package.Xml(*doc_.main).document_element();
+    for (pugi::xml_node copy : copies) {
+      Clean(copy);
+      DeclarePrefixes(doc_.package, copy, src_root, target_root);
     }
+    for (pugi::xml_node copy : copies) Relink(copy);
+    CopyStyles(copies);
+    CopyLists(copies);
+    for (pugi::xml_node copy : copies) doc_.RenumberCopiedIds(copy);
     return copies;
   }
 
@@ -242,10 +242,11 @@ class DocxInserter {
       for (pugi::xml_node s : src_root.children("w:style")) {
         if (id != s.attribute("w:styleId").value()) continue;
         pugi::xml_node copy = root.append_copy(s);
-        DeclarePrefixes(copy, src_root, root);
+        doc_.package.NoteAdded(copy);
+        DeclarePrefixes(doc_.package, copy, src_root, root);
         copied_styles_.push_back(copy);
         collect(copy);
-        styles->dirty = true;
+        doc_.package.MarkDirty(*styles);
         break;
       }
     }
@@ -317,24 +318,26 @@ class DocxInserter {
                                       ? root.insert_copy_after(src_abstract, last_abstract)
                                   : first_num ? root.insert_copy_before(src_abstract, first_num)
                                               : root.append_copy(src_abstract);
+        doc_.package.NoteAdded(abstract);
         abstract.attribute("w:abstractNumId").set_value(next_abstract);
         if (pugi::xml_node nsid = Child(abstract, "w:nsid")) {
           char hex[16];
           std::snprintf(hex, sizeof hex, "%08lX", 0x4F520000L + next_abstract);
           SetVal(nsid, hex);
         }
-        DeclarePrefixes(abstract, src_root, root);
+        DeclarePrefixes(doc_.package, abstract, src_root, root);
         pugi::xml_node last_num;
         for (pugi::xml_node n : root.children("w:num")) last_num = n;
         pugi::xml_node num =
             last_num ? root.insert_copy_after(src_num, last_num) : root.append_copy(src_num);
+        doc_.package.NoteAdded(num);
         num.attribute("w:numId").set_value(next_num);
         SetVal(Child(num, "w:abstractNumId"), std::to_string(next_abstract).c_str());
-        DeclarePrefixes(num, src_root, root);
+        DeclarePrefixes(doc_.package, num, src_root, root);
         it = num_map.emplace(old, std::to_string(next_num)).first;
         ++next_abstract;
         ++next_num;
-        numbering->dirty = true;
+        doc_.package.MarkDirty(*numbering);
       }
       SetVal(use, it->second.c_str());
     }
@@ -406,7 +409,17 @@ void DocumentState::InsertFile(RangeState& range, const std::string& file) {
   if (bytes.rfind("PK\x03\x04", 0) == 0) {
     Package source(std::move(bytes));
     DocxInserter inserter(*this, source);
-    inserted = inserter.Insert(parent, before);
+    // What a failed insertion had added goes with it: blocks, parts,
+    // relationships, content types, styles, lists and namespaces.
+    package.BeginUndoable();
+    try {
+      inserted = inserter.Insert(parent, before);
+    } catch (...) {
+      package.Undo();
+      Restructured();
+      throw;
+    }
+    package.KeepChanges();
   } else if (bytes.rfind("\xD0\xCF\x11\xE0", 0) == 0 || bytes.rfind("{\\rtf", 0) == 0) {
     throw WordError("cannot insert this kind of file: " + file);
   } else {

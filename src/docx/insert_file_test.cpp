@@ -216,5 +216,81 @@ TEST(InsertFileTest, FreshDrawingIdsAreFreeInEveryPart) {
   EXPECT_EQ(DrawingIds(ReadParts(path)), (std::vector<std::string>{"4", "5", "6", "7"}));
 }
 
+// An insertion that fails takes back what it had added: the package saved
+// afterwards is the one saved without it. Each file fails late, with a part,
+// its relationship and content type, styles or a namespace already copied.
+TEST(InsertFileTest, AFailedInsertionLeavesNothingBehind) {
+  const std::string picture =
+      "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"pic\"/><a:graphic><a:graphicData>"
+      "<pic:pic><pic:blipFill><a:blip r:embed=\"rId7\"/></pic:blipFill></pic:pic>"
+      "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+  const std::string styled_item =
+      "<w:p><w:pPr><w:pStyle w:val=\"Item\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+      "w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+  // A main part that declares a namespace the target lacks, and uses it.
+  const std::string own_namespace =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document " +
+      std::string(engine::testing::kNamespaces) + " xmlns:x=\"urn:x\"><w:body><w:p x:mark=\"1\">" +
+      picture +
+      "</w:p><w:p><w:hyperlink r:id=\"rId9\"><w:r><w:t>gone</w:t></w:r></w:hyperlink></w:p>"
+      "</w:body></w:document>";
+  const std::string rels = Rels("<Relationship Id=\"rId1\" Type=\"" + kRel +
+                                "styles\" Target=\"styles.xml\"/>"
+                                "<Relationship Id=\"rId2\" Type=\"" +
+                                kRel +
+                                "numbering\" Target=\"numbering.xml\"/>"
+                                "<Relationship Id=\"rId7\" Type=\"" +
+                                kRel + "image\" Target=\"media/image1.png\"/>");
+  const std::string styles = Styles(
+      "<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:basedOn w:val=\"Base\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Base\"/>");
+  struct {
+    const char* what;
+    engine::testing::PartMap parts;
+  } cases[] = {
+      {"a picture copied, then a link to a missing relationship",
+       {{"[Content_Types].xml",
+         ContentTypes("<Default Extension=\"png\" ContentType=\"image/png\"/>")},
+        {"_rels/.rels", RootRels()},
+        {"word/document.xml", own_namespace},
+        {"word/_rels/document.xml.rels", rels},
+        {"word/media/image1.png", "PNGDATA"}}},
+      {"styles copied, then unreadable numbering",
+       {{"[Content_Types].xml", ContentTypes()},
+        {"_rels/.rels", RootRels()},
+        {"word/document.xml", DocumentXml(styled_item)},
+        {"word/_rels/document.xml.rels", rels},
+        {"word/styles.xml", styles},
+        {"word/numbering.xml", "<w:numbering"}}},
+  };
+  TempDir dir;
+  const std::string target = MakeDocx(
+      "<w:p><w:r><w:t>&amp;&amp;INSERT</w:t></w:r></w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>",
+      {{"word/_rels/document.xml.rels",
+        Rels("<Relationship Id=\"rId1\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/>")},
+       {"word/styles.xml", Styles("<w:style w:type=\"paragraph\" w:styleId=\"Normal\"/>")}});
+  // The target with its first paragraph deleted, and `insert` tried in its place.
+  auto merged = [&](const std::string& insert) {
+    const std::string path = dir.Write("t.docx", target);
+    {
+      Application app;
+      Document doc = app.Open(U(path));
+      Range r = doc.Paragraphs().Next()->GetRange();
+      r.Delete();
+      if (!insert.empty()) {
+        EXPECT_THROW(r.InsertFile(U(insert)), WordError);
+      }
+      EXPECT_EQ(doc.Paragraphs().Next()->GetRange().Text(), u"after\r");
+      doc.Close(kSaveChanges, kOriginalDocumentFormat);
+    }
+    return ReadParts(path);
+  };
+  const engine::testing::PartMap without = merged("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(merged(dir.Write("att.docx", ZipParts(c.parts))), without);
+  }
+}
+
 }  // namespace
 }  // namespace ormi::word

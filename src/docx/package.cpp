@@ -370,11 +370,12 @@ std::string Package::AddRelationship(Part& source, const std::string& type,
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) break;
   }
   pugi::xml_node rel = root.append_child("Relationship");
+  NoteAdded(rel);
   rel.append_attribute("Id") = id.c_str();
   rel.append_attribute("Type") = type.c_str();
   rel.append_attribute("Target") = target.c_str();
   if (external) rel.append_attribute("TargetMode") = "External";
-  rels.dirty = true;
+  MarkDirty(rels);
   return id;
 }
 
@@ -411,14 +412,60 @@ void Package::EnsureContentType(const std::string& name, const std::string& cont
     pugi::xml_node first_override = root.child("Override");
     pugi::xml_node d = first_override ? root.insert_child_before("Default", first_override)
                                       : root.append_child("Default");
+    NoteAdded(d);
     d.append_attribute("Extension") = ext.c_str();
     d.append_attribute("ContentType") = content_type.c_str();
   } else {
     pugi::xml_node o = root.append_child("Override");
+    NoteAdded(o);
     o.append_attribute("PartName") = ("/" + name).c_str();
     o.append_attribute("ContentType") = content_type.c_str();
   }
-  types->dirty = true;
+  MarkDirty(*types);
+}
+
+void Package::MarkDirty(Part& part) {
+  if (undoable_parts_ && !part.dirty) {
+    undo_.push_back([&part] { part.dirty = false; });
+  }
+  part.dirty = true;
+}
+
+void Package::BeginUndoable() {
+  undo_.clear();
+  undoable_parts_ = parts_.size();
+}
+
+void Package::KeepChanges() {
+  undo_.clear();
+  undoable_parts_.reset();
+}
+
+void Package::Undo() {
+  if (!undoable_parts_) return;
+  // Changes inside the parts added go with them, after their own steps.
+  for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) (*step)();
+  parts_.resize(*undoable_parts_);
+  KeepChanges();
+}
+
+void Package::NoteAdded(pugi::xml_node node) {
+  if (undoable_parts_) {
+    undo_.push_back([node] {
+      if (pugi::xml_node parent = node.parent()) parent.remove_child(node);
+    });
+  }
+}
+
+void Package::NoteAttribute(pugi::xml_node node, const char* name) {
+  if (!undoable_parts_) return;
+  pugi::xml_attribute a = node.attribute(name);
+  if (a) {
+    undo_.push_back([a, value = std::string(a.value())]() mutable { a.set_value(value.c_str()); });
+  } else {
+    undo_.push_back(
+        [node, name = std::string(name)]() mutable { node.remove_attribute(name.c_str()); });
+  }
 }
 
 std::string Package::Save() {

@@ -69,6 +69,23 @@ class Package {
                               bool external);
   std::string ContentType(const std::string& part_name);
 
+  // Sets the part's dirty mark, as a change that Undo can take back.
+  void MarkDirty(Part& part);
+
+  // Changes that can be taken back, for an insertion that fails half-way.
+  // From BeginUndoable until KeepChanges or Undo, the package records the
+  // parts, relationships and content types it adds, the dirty marks it and
+  // MarkDirty set, and the nodes and attributes its caller notes; Undo takes
+  // them all back, in the reverse order.
+  void BeginUndoable();
+  void KeepChanges();
+  void Undo();
+  // `node` was just added to a part: Undo removes it.
+  void NoteAdded(pugi::xml_node node);
+  // The attribute `name` of `node` is about to be added or set: Undo gives it
+  // back its value, or removes it.
+  void NoteAttribute(pugi::xml_node node, const char* name);
+
   // The whole package as zip bytes.
   std::string Save();
   std::time_t FixedMtime() const { return fixed_mtime_; }
@@ -80,6 +97,10 @@ class Package {
 
   std::unique_ptr<ZipReader> zip_;
   std::deque<Part> parts_;
+  // While changes are undoable: the number of parts before them, and how to
+  // take back each change since, in order.
+  std::optional<std::size_t> undoable_parts_;
+  std::vector<std::function<void()>> undo_;
   std::time_t fixed_mtime_ = 0;
 };
 
