@@ -1,8 +1,11 @@
 // ormi <job parameter file> [#WORD | #SWRITER]
+// ormi --help | --version
+#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "docx/xml_memory.h"
 #include "main/backends.h"
+#include "main/command_line.h"
 #include "main/editor_detection.h"
 #include "main/run_sequence.h"
 #include "platform/display.h"
@@ -10,14 +13,28 @@
 #include "platform/text.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> argument_list(argv + 1, argv + argc);
+  auto files = ormi::CreateFileSystem();
+  switch (ormi::ClassifyCommandLine(argument_list, *files)) {
+    case ormi::CommandLineRequest::kHelp:
+      std::fputs(ormi::HelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case ormi::CommandLineRequest::kVersion:
+      std::fputs(ormi::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case ormi::CommandLineRequest::kUsage:
+      std::fputs(ormi::UsageText().c_str(), stderr);
+      return ormi::kExitUsage;
+    case ormi::CommandLineRequest::kRunJob:
+      break;
+  }
   // The arguments arrive split; the run takes them as one text joined by blanks.
   std::string arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments.push_back(' ');
-    arguments += argv[i];
+  for (std::size_t i = 0; i < argument_list.size(); ++i) {
+    if (i > 0) arguments.push_back(' ');
+    arguments += argument_list[i];
   }
   auto display = ormi::CreateDisplay();
-  auto files = ormi::CreateFileSystem();
   ormi::RunServices services{*display, *files, ormi::CreateBackend, ormi::DetectEditor};
   return ormi::RunOrmi(ormi::Utf16FromUtf8(arguments), services);
 }

@@ -54,4 +54,8 @@ std::unique_ptr<Display> CreateStderrDisplay();
 // True when a window system display can be reached by a program started now.
 bool DisplayAvailable();
 
+// The window library the display module runs with ("FLTK 1.3.8"), or empty
+// when the module cannot be loaded. Needs no display.
+std::string WindowLibraryVersion();
+
 }  // namespace ormi
