@@ -1,14 +1,9 @@
-"""Support for the reliability end-to-end tests: packages built byte by byte
-(so that their zip headers can lie), a minimal valid .docx, and runs of the
-real binary under resource limits with a private temporary folder."""
+"""What the reliability end-to-end tests build beside the harness (ormi_e2e):
+packages built byte by byte, so that their zip headers can lie, and a minimal
+valid .docx."""
 
-import os
-import resource
 import struct
-import subprocess
 import zlib
-
-BINARY = os.environ.get("ORMI_BINARY", "")
 
 W_NS = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 DECL = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
@@ -106,55 +101,3 @@ def zero_bomb(size, segment=16 << 20):
     for _ in range(count):
         crc = zlib.crc32(zeros, crc)
     return piece * count + c.flush(), crc & 0xFFFFFFFF
-
-
-def is_sanitized(binary=BINARY):
-    """True for a binary built with AddressSanitizer, which cannot run under
-    an address-space limit."""
-    with open(binary, "rb") as f:
-        return b"__asan_init" in f.read()
-
-
-def limited(memory_bytes, cpu_seconds):
-    def apply():
-        if memory_bytes:
-            resource.setrlimit(resource.RLIMIT_AS, (memory_bytes, memory_bytes))
-        resource.setrlimit(resource.RLIMIT_CPU, (cpu_seconds, cpu_seconds))
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-    return apply
-
-
-def run_job(job_path, editor="WORD", memory_bytes=2 << 30, cpu_seconds=120, timeout=240,
-            tmpdir=None, env=None):
-    """Runs ormi on a job file under an address-space and CPU-time limit (the
-    address-space limit is left out for a sanitized binary). A hang fails the
-    run through `timeout`, not through a measured time."""
-    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    if tmpdir:
-        environment["TMPDIR"] = tmpdir
-    if env:
-        environment.update(env)
-    memory = None if is_sanitized() else memory_bytes
-    return subprocess.run([BINARY, job_path, "#" + editor], capture_output=True, env=environment,
-                          timeout=timeout, preexec_fn=limited(memory, cpu_seconds))
-
-
-def job_line(name, value="", row="", type_letter=""):
-    return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
-
-
-def write_job(path, file_in, file_out, log, variables=(), flags=(), ident="affidabilita"):
-    lines = [job_line("&IDENT", ident), job_line("&FILEIN", file_in),
-             job_line("&FILEOUT", file_out), job_line("&FILELOG", log)]
-    lines += [job_line(flag) for flag in flags]
-    lines += [job_line(name, value, row, type_letter) for name, value, row, type_letter in variables]
-    with open(path, "wb") as f:
-        f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
-    return path
-
-
-def read_log(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, "rb") as f:
-        return f.read().decode("cp1252").split("\r\n")

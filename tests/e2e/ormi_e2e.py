@@ -1,4 +1,6 @@
-"""Running the real ormi binary on a job file, for the end-to-end tests.
+"""The end-to-end harness: the one way the tests write a job file, give a run
+its environment, run the real ormi binary and read what it leaves, and wait for
+a printed PDF; with the python-docx readers the Word tests share.
 
 A job file is written the way the calling application writes it: Windows-1252,
 CR LF line ends, fixed columns (name in columns 1-16, row number in 17-20, type
@@ -6,11 +8,15 @@ letter in 21, value from column 22). The run's exit status, standard error and
 processing log come back in a RunResult.
 """
 
+import glob
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 from dataclasses import dataclass, field
 
 import docx
@@ -22,11 +28,70 @@ SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
 CORPUS_DIR = os.environ.get("ORMI_CORPUS_DIR") or next(
     (d for d in (os.path.join(SOURCE_DIR, "..", "shared", "corpus"), "/work/shared/corpus")
      if os.path.isdir(d)), "/work/shared/corpus")
+# Where the PDF printer of scripts/start-printer.sh writes what it prints.
+PDF_DIR = os.path.expanduser("~/PDF")
 
 
 def job_line(name, value="", row="", type_letter=""):
     """One fixed-column line of a job parameter file."""
     return f"{name:<16.16}{str(row):>4.4}{type_letter:1.1}{value}"
+
+
+def write_job_lines(path, lines):
+    """A job file of the given lines, as the calling application writes it."""
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+    return path
+
+
+def environment(tmpdir=None, env=None):
+    """The environment of a run: this one without a display (messages go to
+    standard error), with TMPDIR and the entries of `env` on top."""
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    if tmpdir:
+        environment["TMPDIR"] = tmpdir
+    if env:
+        environment.update(env)
+    return environment
+
+
+def is_sanitized(binary=None):
+    """True for a binary built with AddressSanitizer, which cannot run under
+    an address-space limit."""
+    with open(binary or BINARY, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None):
+    """What a run's process sets before it starts: an address-space limit (left
+    out for a sanitized binary), a processor-time limit, no core file, and a
+    file-size limit past which writes fail with EFBIG instead of ending it."""
+    memory = None if memory_bytes is None or is_sanitized() else memory_bytes
+
+    def apply():
+        if memory:
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+        if cpu_seconds:
+            resource.setrlimit(resource.RLIMIT_CPU, (cpu_seconds, cpu_seconds))
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        if file_bytes is not None:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_bytes, file_bytes))
+    return apply
+
+
+def run_ormi(*args, tmpdir=None, env=None, timeout=300, **popen):
+    """The binary on a raw command line (`args`), in the run's environment."""
+    return subprocess.run([BINARY, *args], capture_output=True, env=environment(tmpdir, env),
+                          timeout=timeout, **popen)
+
+
+def read_log(path):
+    """The lines of a processing log ([] when there is none)."""
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252").split("\r\n")
 
 
 @dataclass
@@ -60,16 +125,22 @@ class RunResult:
 
 @dataclass
 class Job:
+    """One job file and its run. The job file is `name` in `folder`; the log is
+    ormi.log beside it, another path when `log` is one, none when it is
+    False."""
     folder: str
     file_in: str = ""
     file_out: str = ""
     variables: list = field(default_factory=list)
     tables: list = field(default_factory=list)
     flags: list = field(default_factory=list)  # keywords such as "&VISIBILE"
-    log: bool = True
+    log: object = True
+    editor: str = "WORD"
+    ident: str = "prova e2e"
+    name: str = "job.txt"
 
     def text(self):
-        lines = [job_line("&IDENT", "prova e2e")]
+        lines = [job_line("&IDENT", self.ident)]
         lines.append(job_line("&FILEIN", self.file_in))
         lines.append(job_line("&FILEOUT", self.file_out))
         if self.log:
@@ -84,28 +155,36 @@ class Job:
 
     @property
     def log_path(self):
+        if isinstance(self.log, str):
+            return self.log
         return os.path.join(self.folder, "ormi.log")
 
     @property
     def job_path(self):
-        return os.path.join(self.folder, "job.txt")
+        return os.path.join(self.folder, self.name)
 
-    def run(self, editor="WORD", env=None, timeout=300):
+    def write(self):
+        """Writes the job file; its path."""
         with open(self.job_path, "wb") as f:
             f.write(self.text().encode("cp1252"))
-        if os.path.exists(self.log_path):
+        return self.job_path
+
+    def start(self, tmpdir=None, env=None, **popen):
+        """Writes the job file and starts the run without waiting for it; the
+        log of an earlier run stays (an appending log may want it)."""
+        self.write()
+        return subprocess.Popen([BINARY, self.job_path, "#" + self.editor],
+                                env=environment(tmpdir, env), **popen)
+
+    def run(self, tmpdir=None, env=None, timeout=300, preexec_fn=None):
+        """Writes the job file, removes the log of an earlier run, runs and
+        waits."""
+        self.write()
+        if self.log and os.path.exists(self.log_path):
             os.remove(self.log_path)
-        environment = dict(os.environ)
-        environment.pop("DISPLAY", None)  # no window: messages go to standard error
-        environment.pop("WAYLAND_DISPLAY", None)
-        if env:
-            environment.update(env)
-        completed = subprocess.run([BINARY, self.job_path, "#" + editor], capture_output=True,
-                                   env=environment, timeout=timeout)
-        log = ""
-        if os.path.exists(self.log_path):
-            with open(self.log_path, "rb") as f:
-                log = f.read().decode("cp1252")
+        completed = run_ormi(self.job_path, "#" + self.editor, tmpdir=tmpdir, env=env,
+                             timeout=timeout, preexec_fn=preexec_fn)
+        log = "\r\n".join(read_log(self.log_path)) if self.log else ""
         return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log,
                          self.file_out)
 
@@ -117,6 +196,27 @@ def start_pdf_printer():
         return False
     script = os.path.join(SOURCE_DIR, "scripts", "start-printer.sh")
     return subprocess.run(["bash", script], capture_output=True).returncode == 0
+
+
+def printed_pdfs():
+    """The PDFs the printer has written so far; pass them to wait_for_print."""
+    return set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
+
+
+def wait_for_print(before, document_name, attempts=300):
+    """The PDFs printed since `before` whose name holds `document_name` (the
+    print job carries the document's name; other tests may print meanwhile).
+    The printer writes its file after the run ends, so this waits up to
+    `attempts` tenths of a second for one, then half a second more for it to be
+    whole."""
+    printed = []
+    for _ in range(attempts):
+        printed = [p for p in printed_pdfs() - before if document_name in os.path.basename(p)]
+        if printed:
+            time.sleep(0.5)
+            break
+        time.sleep(0.1)
+    return printed
 
 
 def merge(folder, template, variables, **options):

@@ -1,20 +1,9 @@
 """The run as a calling application sees it: job-file failures, the log, exit statuses."""
 import os
-import subprocess
 import tempfile
 import unittest
 
-ORMI = os.environ.get("ORMI_BINARY", "build/ormi")
-
-
-def job_line(name, row="", typ="", value=""):
-    return name.ljust(16)[:16] + row.rjust(4)[:4] + (typ or " ")[:1] + value
-
-
-def run_ormi(*args, env_extra=None):
-    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-    env.update(env_extra or {})
-    return subprocess.run([ORMI, *args], capture_output=True, timeout=120, env=env)
+from ormi_e2e import job_line, run_ormi, write_job_lines
 
 
 class CoreRunTest(unittest.TestCase):
@@ -26,14 +15,12 @@ class CoreRunTest(unittest.TestCase):
         return os.path.join(self.dir.name, name)
 
     def write_job(self, lines, name="job.txt"):
-        with open(self.path(name), "wb") as f:
-            f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
-        return self.path(name)
+        return write_job_lines(self.path(name), lines)
 
     def test_job_file_failures_print_on_stderr_and_exit_1(self):
         unwritable = os.path.join(self.path("no-such-dir"), "x.log")
         blank = self.write_job(["", "   ", ""], "blank.txt")
-        bad_log = self.write_job([job_line("&FILELOG", "", "", unwritable), job_line("A", "", "C", "x")],
+        bad_log = self.write_job([job_line("&FILELOG", unwritable), job_line("A", "x", type_letter="C")],
                                  "badlog.txt")
         empty = self.path("empty.txt")
         open(empty, "wb").close()
@@ -54,7 +41,7 @@ class CoreRunTest(unittest.TestCase):
         log = self.path("run.log")
         with open(log, "wb") as f:
             f.write(b"earlier run\r\n")
-        job = self.write_job([job_line("&FILELOG", "", "", log), job_line("A", "", "C", "x")])
+        job = self.write_job([job_line("&FILELOG", log), job_line("A", "x", type_letter="C")])
         for editor in ["#", "#word", "#OPENOFFICE"]:
             with self.subTest(editor=editor):
                 result = run_ormi(job, editor)
@@ -66,7 +53,7 @@ class CoreRunTest(unittest.TestCase):
 
     def test_no_variables_goes_to_the_open_log(self):
         log = self.path("run.log")
-        job = self.write_job([job_line("&filelog", "", "", log), job_line("&LOGAPPEND")])
+        job = self.write_job([job_line("&filelog", log), job_line("&LOGAPPEND")])
         for _ in range(2):
             result = run_ormi(job, "#WORD")
             self.assertEqual(result.returncode, 1)

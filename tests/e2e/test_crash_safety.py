@@ -16,7 +16,8 @@ import zipfile
 
 import docx
 
-from hostile_support import BINARY, minimal_docx, document_xml, paragraph, read_log, write_job
+from hostile_support import minimal_docx, document_xml, paragraph
+from ormi_e2e import Job, Variable, read_log
 
 RUNS = 30
 
@@ -34,7 +35,7 @@ def large_template():
     return minimal_docx(document=document_xml("".join(paragraphs)))
 
 
-VARIABLES = [("NOME", "Mario Rossi", "", "C"), ("CITTA", "Milano", "", "C")]
+VARIABLES = [Variable("NOME", "Mario Rossi"), Variable("CITTA", "Milano")]
 
 
 def masked(lines):
@@ -56,7 +57,7 @@ class CrashSafetyTest(unittest.TestCase):
         os.mkdir(cls.out_dir)
         cls.out = os.path.join(cls.out_dir, "out.docx")
         cls.log = os.path.join(cls.out_dir, "run.log")
-        cls.job = write_job(os.path.join(cls.root, "job.txt"), cls.template, cls.out, cls.log, VARIABLES)
+        cls.job = Job(cls.root, cls.template, cls.out, VARIABLES, log=cls.log)
         # One whole run gives the merged document, the full log and the duration.
         start = time.monotonic()
         result = cls.start().wait(timeout=300)
@@ -73,9 +74,7 @@ class CrashSafetyTest(unittest.TestCase):
 
     @classmethod
     def start(cls):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        return subprocess.Popen([BINARY, cls.job, "#WORD"], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        return cls.job.start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def check_output(self):
         """What is at FileOut after a killed run: 'missing', 'template' or 'merged'."""

@@ -1,24 +1,21 @@
 """The bundled example job, as the README runs it, read back with python-docx."""
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
 import docx
 
-ORMI = os.environ.get("ORMI_BINARY", "build/ormi")
-SOURCE = os.environ.get("ORMI_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+from ormi_e2e import SOURCE_DIR, run_ormi
 
 
 class ExampleTest(unittest.TestCase):
     def test_example_merges(self):
         with tempfile.TemporaryDirectory() as work:
-            shutil.copytree(os.path.join(SOURCE, "examples"), os.path.join(work, "examples"))
+            shutil.copytree(os.path.join(SOURCE_DIR, "examples"), os.path.join(work, "examples"))
             os.mkdir(os.path.join(work, "out"))
-            env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-            result = subprocess.run([ORMI, os.path.join(work, "examples", "lettera.txt"), "#WORD"],
-                                    cwd=work, capture_output=True, timeout=60, env=env)
+            result = run_ormi(os.path.join(work, "examples", "lettera.txt"), "#WORD", cwd=work,
+                              timeout=60)
             self.assertEqual((result.returncode, result.stderr), (0, b""))
 
             document = docx.Document(os.path.join(work, "out", "lettera.docx"))
@@ -50,7 +47,7 @@ class ExampleTest(unittest.TestCase):
             # The second walk finds every reference already replaced.
             self.assertEqual(log[10:13], ["Risolte:     0", "Non Risolte: 0", "Non Usate:   0"])
             # The template is never written to.
-            with open(os.path.join(SOURCE, "examples", "lettera.docx"), "rb") as a, \
+            with open(os.path.join(SOURCE_DIR, "examples", "lettera.docx"), "rb") as a, \
                     open(os.path.join(work, "examples", "lettera.docx"), "rb") as b:
                 self.assertEqual(a.read(), b.read())
 

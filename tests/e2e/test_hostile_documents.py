@@ -13,10 +13,16 @@ import zipfile
 import docx
 
 from hostile_support import (DECL, W_NS, Entry, build_zip, docx_entries, document_xml,
-                             minimal_docx, paragraph, read_log, run_job, write_job, zero_bomb)
+                             minimal_docx, paragraph, zero_bomb)
+from ormi_e2e import Job, Variable, limits
 
 REFUSED = "Errore - Word non apre il documento"
-VARIABLES = [("NOME", "Mario", "", "C")]
+VARIABLES = [Variable("NOME", "Mario")]
+# Each run ends in bounded memory and processor time; a hang fails it through
+# the timeout, not through a measured time.
+MEMORY_BYTES = 2 << 30
+CPU_SECONDS = 120
+TIMEOUT = 240
 
 
 def truncated():
@@ -84,19 +90,19 @@ class HostileDocumentsTest(unittest.TestCase):
         for stale in (out, log):
             if os.path.exists(stale):
                 os.remove(stale)
-        job = write_job(os.path.join(self.root, "job.txt"), template, out, log, variables)
-        result = run_job(job, tmpdir=self.tmp)
+        result = Job(self.root, template, out, variables, log=log).run(
+            tmpdir=self.tmp, timeout=TIMEOUT, preexec_fn=limits(MEMORY_BYTES, CPU_SECONDS))
         with open(template, "rb") as f:
             self.assertEqual(f.read(), data, "the template was written to")
         self.assertEqual(os.listdir(self.tmp), [], "files left in TMPDIR")
         self.assertEqual(sorted(os.listdir(self.out_dir)), ["out.docx"], "files left beside the output")
-        self.assertNotIn(b"AddressSanitizer", result.stderr)
-        self.assertNotIn(b"runtime error", result.stderr)
-        return result, read_log(log), out
+        self.assertNotIn("AddressSanitizer", result.stderr)
+        self.assertNotIn("runtime error", result.stderr)
+        return result, result.log_lines, out
 
     def assert_refused(self, data, **kw):
         result, log, out = self.run_template(data, **kw)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.status, 1, result.stderr)
         self.assertIn(REFUSED, log)
         # The output keeps the copy of the template.
         with open(out, "rb") as f:
@@ -104,10 +110,10 @@ class HostileDocumentsTest(unittest.TestCase):
 
     def assert_refused_or_merged(self, data, expect_text=None):
         result, log, out = self.run_template(data)
-        if result.returncode == 1:
+        if result.status == 1:
             self.assertIn(REFUSED, log)
             return None
-        self.assertEqual(result.returncode, 0, (result.stderr, log))
+        self.assertEqual(result.status, 0, (result.stderr, log))
         with zipfile.ZipFile(out) as z:
             self.assertIsNone(z.testzip())
         document = docx.Document(out)
@@ -134,10 +140,10 @@ class HostileDocumentsTest(unittest.TestCase):
             f.truncate(600 << 20)
         out = os.path.join(self.out_dir, "out.docx")
         log = os.path.join(self.root, "run.log")
-        job = write_job(os.path.join(self.root, "job.txt"), template, out, log, VARIABLES)
-        result = run_job(job, memory_bytes=1 << 30, tmpdir=self.tmp)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn(REFUSED, read_log(log))
+        result = Job(self.root, template, out, VARIABLES, log=log).run(
+            tmpdir=self.tmp, timeout=TIMEOUT, preexec_fn=limits(1 << 30, CPU_SECONDS))
+        self.assertEqual(result.status, 1, result.stderr)
+        self.assertIn(REFUSED, result.log_lines)
         self.assertEqual(os.path.getsize(out), 600 << 20)
         self.assertEqual(sorted(os.listdir(self.out_dir)), ["out.docx"])
 
@@ -195,10 +201,10 @@ class HostileDocumentsTest(unittest.TestCase):
             path = os.path.join(self.root, name + ".docx")
             with open(path, "wb") as f:
                 f.write(data)
-            variables.append((name, path, "", "C"))
+            variables.append(Variable(name, path))
         body = "".join(paragraph("&amp;&amp;INSERT &amp;%s&amp;" % name) for name in files)
         result, log, out = self.run_template(minimal_docx(body), variables=variables)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.status, 1, result.stderr)
         self.assertEqual([line for line in log if line.startswith("Errore")],
                          ["Errore - ElaboraInsert (Inserimento)"] * 3)
 
@@ -207,7 +213,7 @@ class HostileDocumentsTest(unittest.TestCase):
         names = {"A": "A", "B": "C", "C": "B"}
         variables = list(VARIABLES)
         for name in names:
-            variables.append((name, os.path.join(self.root, name + ".docx"), "", "C"))
+            variables.append(Variable(name, os.path.join(self.root, name + ".docx")))
         for name, inserts in names.items():
             with open(os.path.join(self.root, name + ".docx"), "wb") as f:
                 f.write(minimal_docx(paragraph("parte " + name) + paragraph("&amp;&amp;INSERT &amp;%s&amp;" % inserts)))
@@ -215,7 +221,7 @@ class HostileDocumentsTest(unittest.TestCase):
             with self.subTest(first=first):
                 body = paragraph("Caro &amp;NOME&amp;") + paragraph("&amp;&amp;INSERT &amp;%s&amp;" % first)
                 result, log, out = self.run_template(minimal_docx(body), variables=variables)
-                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.status, 1, result.stderr)
                 self.assertIn("Errore - ElaboraInsert (Inserimento)", log)
 
     def test_a_header_nested_too_deeply_fails_the_walk(self):
@@ -231,7 +237,7 @@ class HostileDocumentsTest(unittest.TestCase):
         data = minimal_docx(document=document, extra=[Entry("word/_rels/document.xml.rels", rels),
                                                       Entry("word/header1.xml", header)])
         result, log, out = self.run_template(data)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.status, 1, result.stderr)
         self.assertIn("Errore - Elaborazione del documento non riuscita", log)
 
     def test_nesting_within_the_limit_merges(self):
@@ -239,7 +245,7 @@ class HostileDocumentsTest(unittest.TestCase):
         body = ("<w:tbl><w:tr><w:tc>" * 320 + paragraph("Caro &amp;NOME&amp;") + "</w:tc></w:tr></w:tbl>" * 320
                 + "<w:sdt><w:sdtContent>" * 300 + paragraph("&amp;NOME&amp;") + "</w:sdtContent></w:sdt>" * 300)
         result, log, out = self.run_template(minimal_docx(document=document_xml(body)))
-        self.assertEqual(result.returncode, 0, (result.stderr, log))
+        self.assertEqual(result.status, 0, (result.stderr, log))
         with zipfile.ZipFile(out) as z:
             self.assertIsNone(z.testzip())
             text = z.read("word/document.xml").decode("utf-8")

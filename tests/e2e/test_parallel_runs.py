@@ -12,27 +12,21 @@ import unittest
 import docx
 
 import ormi_e2e as e2e
-from hostile_support import BINARY, read_log, write_job
+from ormi_e2e import Job, Variable
 
 SOURCE = e2e.SOURCE_DIR
 PARALLEL = 16
 
 
-def environment(tmpdir):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["TMPDIR"] = tmpdir
-    return env
-
-
 def lettera_variables(n):
     """The example letter's variables, with values that differ per run."""
-    return [("NUMERO", "%d/2026" % n, "", "C"), ("CLIENTE", "Cliente %d" % n, "", "C"),
-            ("INDIRIZZO", "Via %d" % n, "", "C"), ("CITTA", "Citta%d" % n, "", "C"),
-            ("DATA", "01/01/2026", "", "C"), ("URGENTE", "S" if n % 2 else "N", "", "C"),
-            ("TOTALE", "%d.5" % (1000 + n), "", "D"), ("IDENT", "ID-%d" % n, "", "C"),
-            *[("CNTDESCR", "Voce %d-%d" % (n, r), str(r), "C") for r in range(1, n % 4 + 2)],
-            *[("CNTQTA", str(r), str(r), "N") for r in range(1, n % 4 + 2)],
-            *[("CNTIMPORTO", "%d" % (100 * r), str(r), "D") for r in range(1, n % 4 + 2)]]
+    return [Variable("NUMERO", "%d/2026" % n), Variable("CLIENTE", "Cliente %d" % n),
+            Variable("INDIRIZZO", "Via %d" % n), Variable("CITTA", "Citta%d" % n),
+            Variable("DATA", "01/01/2026"), Variable("URGENTE", "S" if n % 2 else "N"),
+            Variable("TOTALE", "%d.5" % (1000 + n), "D"), Variable("IDENT", "ID-%d" % n),
+            *[Variable("CNTDESCR", "Voce %d-%d" % (n, r), "C", str(r)) for r in range(1, n % 4 + 2)],
+            *[Variable("CNTQTA", str(r), "N", str(r)) for r in range(1, n % 4 + 2)],
+            *[Variable("CNTIMPORTO", "%d" % (100 * r), "D", str(r)) for r in range(1, n % 4 + 2)]]
 
 
 class ParallelRunsTest(unittest.TestCase):
@@ -50,11 +44,9 @@ class ParallelRunsTest(unittest.TestCase):
     def job(self, n, variables, template=None, log=None):
         folder = os.path.join(self.root, "run%d" % n)
         os.makedirs(folder, exist_ok=True)
-        out = os.path.join(folder, "out.docx")
         flags = ["&LOGAPPEND"] if log else []
-        log = log or os.path.join(folder, "run.log")
-        return write_job(os.path.join(folder, "job.txt"), template or self.template, out, log,
-                         variables, flags, "ID-%d" % n), out, log, folder
+        return Job(folder, template or self.template, os.path.join(folder, "out.docx"), variables,
+                   flags=flags, log=log or os.path.join(folder, "run.log"), ident="ID-%d" % n)
 
     def assert_clean(self, *folders):
         self.assertEqual(os.listdir(self.tmp), [], "files left in TMPDIR")
@@ -66,23 +58,22 @@ class ParallelRunsTest(unittest.TestCase):
         # All of them append to one log, as a calling application may ask.
         shared_log = os.path.join(self.root, "shared.log")
         jobs = [self.job(n, lettera_variables(n), log=shared_log) for n in range(PARALLEL)]
-        processes = [subprocess.Popen([BINARY, job, "#WORD"], env=environment(self.tmp),
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                     for job, _, _, _ in jobs]
+        processes = [job.start(tmpdir=self.tmp, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                     for job in jobs]
         results = [(p.wait(timeout=300), p.stderr.read()) for p in processes]
         for p in processes:
             p.stdout.close()
             p.stderr.close()
-        for n, ((job, out, log, folder), (status, stderr)) in enumerate(zip(jobs, results)):
+        for n, (job, (status, stderr)) in enumerate(zip(jobs, results)):
             with self.subTest(run=n):
                 self.assertEqual((status, stderr), (0, b""))
-                document = docx.Document(out)
+                document = docx.Document(job.file_out)
                 texts = [p.text for p in document.paragraphs]
                 self.assertEqual(texts[0], "Preventivo %d/2026" % n)
                 self.assertEqual(texts[1], "Spettabile Cliente %d" % n)
                 rows = [[c.text for c in row.cells] for row in document.tables[0].rows]
                 self.assertEqual([r[0] for r in rows[1:]], ["Voce %d-%d" % (n, r) for r in range(1, n % 4 + 2)])
-                self.assert_clean(folder)
+                self.assert_clean(job.folder)
         # Every line of the shared log is whole: sixteen headers and footers.
         with open(shared_log, "rb") as f:
             data = f.read()
@@ -116,20 +107,19 @@ class ParallelRunsTest(unittest.TestCase):
         template.add_paragraph("Fine &CLIENTE&")
         template_path = os.path.join(self.root, "con-allegato.docx")
         template.save(template_path)
-        variables = lettera_variables(5) + [("ALLEGATO", attachment_path, "", "C")]
+        variables = lettera_variables(5) + [Variable("ALLEGATO", attachment_path)]
         outputs = []
         for n in (1, 2):
             if n == 2:
                 time.sleep(2.1)  # past the two-second step of zip times: a clock would show
-            job, out, log, folder = self.job(n, variables, template_path)
-            result = subprocess.run([BINARY, job, "#WORD"], env=environment(self.tmp), capture_output=True,
-                                    timeout=300)
-            self.assertEqual(result.returncode, 0, read_log(log))
-            with open(out, "rb") as f:
+            job = self.job(n, variables, template_path)
+            result = job.run(tmpdir=self.tmp)
+            self.assertEqual(result.status, 0, result.log)
+            with open(job.file_out, "rb") as f:
                 outputs.append(f.read())
-            self.assert_clean(folder)
+            self.assert_clean(job.folder)
         self.assertEqual(outputs[0], outputs[1])
-        self.assertIn("Allegato Cliente 5", [p.text for p in docx.Document(out).paragraphs])
+        self.assertIn("Allegato Cliente 5", [p.text for p in docx.Document(job.file_out).paragraphs])
 
     def test_failed_runs_leave_no_temporary_files(self):
         folder = os.path.join(self.root, "fail")
@@ -146,12 +136,10 @@ class ParallelRunsTest(unittest.TestCase):
         ]
         for file_in, file_out, message in cases:
             with self.subTest(message=message):
-                log = os.path.join(folder, "run.log")
-                job = write_job(os.path.join(folder, "job.txt"), file_in, file_out, log, lettera_variables(1))
-                result = subprocess.run([BINARY, job, "#WORD"], env=environment(self.tmp),
-                                        capture_output=True, timeout=300)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(message, read_log(log))
+                result = Job(folder, file_in, file_out, lettera_variables(1),
+                             log=os.path.join(folder, "run.log")).run(tmpdir=self.tmp)
+                self.assertEqual(result.status, 1)
+                self.assertIn(message, result.log_lines)
                 self.assert_clean(folder)
                 if os.path.exists(file_out):
                     os.remove(file_out)

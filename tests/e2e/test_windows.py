@@ -12,6 +12,8 @@ import tempfile
 import time
 import unittest
 
+from ormi_e2e import run_ormi
+
 ORMI = os.environ.get("ORMI_BINARY", "build/ormi")
 PROBE = os.path.join(os.path.dirname(ORMI), "ormi_window_probe")
 SCREEN_W, SCREEN_H = 1024, 768
@@ -420,11 +422,9 @@ class WindowTest(unittest.TestCase):
 
     def test_without_a_display_nothing_waits(self):
         missing = os.path.join(tempfile.gettempdir(), "ormi-no-such-dir", "job.txt")
-        no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        for env in [no_display, dict(no_display, DISPLAY=":4093")]:
+        for env in [{}, {"DISPLAY": ":4093"}]:
             with self.subTest(display=env.get("DISPLAY")):
-                result = subprocess.run([ORMI, missing, "#WORD"], env=env, capture_output=True,
-                                        timeout=TIMEOUT)
+                result = run_ormi(missing, "#WORD", env=env, timeout=TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode().splitlines(),
                                  ["Errore - Apertura del file parametri ", missing])

@@ -1,18 +1,13 @@
 """Printing a Word run's merged document on a real CUPS PDF printer (started by
 scripts/start-printer.sh): the printed pages carry the merged text."""
 
-import glob
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 
 import ormi_e2e as e2e
 from ormi_e2e import Job, Variable
-
-PDF_DIR = os.path.expanduser("~/PDF")
-
 
 class WordPrintTest(unittest.TestCase):
     @classmethod
@@ -27,21 +22,13 @@ class WordPrintTest(unittest.TestCase):
             template = os.path.join(folder, "modello.docx")
             doc.save(template)
             out = os.path.join(folder, "stampa-word.docx")
-            before = set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
+            before = e2e.printed_pdfs()
             result = Job(folder, template, out, [Variable("CLIENTE", "Rossi Stampa")],
                          flags=["&PRINT"]).run(env={"TMPDIR": folder})
             self.assertEqual((result.status, result.messages()), (0, []), result.stderr)
             self.assertEqual(e2e.body_texts(e2e.open_document(out)), ["Stampa per Rossi Stampa"])
-            printed = []
-            for _ in range(300):  # the PDF printer writes its file after the job ends
-                # The job carries the document's name; other tests may print meanwhile.
-                printed = [p for p in set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before
-                           if "stampa-word" in os.path.basename(p)]
-                if printed:
-                    break
-                time.sleep(0.1)
+            printed = e2e.wait_for_print(before, "stampa-word")
             self.assertEqual(len(printed), 1)
-            time.sleep(0.5)
             info = subprocess.run(["pdfinfo", printed[0]], capture_output=True, text=True).stdout
             self.assertRegex(info, r"Pages:\s+1\n")
             # Nothing of the print is left behind in the temporary folder.

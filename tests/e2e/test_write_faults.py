@@ -4,22 +4,12 @@ earlier file or the template's copy), and no temporary file is left."""
 
 import os
 import random
-import resource
-import signal
-import subprocess
 import tempfile
 import unittest
 import zipfile
 
-from hostile_support import BINARY, minimal_docx, paragraph, read_log, write_job
-
-
-def size_limited(limit):
-    def apply():
-        # Writes past the limit fail with EFBIG instead of ending the process.
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return apply
+from hostile_support import minimal_docx, paragraph
+from ormi_e2e import Job, Variable, limits
 
 
 class WriteFaultsTest(unittest.TestCase):
@@ -38,29 +28,26 @@ class WriteFaultsTest(unittest.TestCase):
         # than the template.
         rng = random.Random(5)
         value = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(20000))
-        self.job = write_job(os.path.join(self.root, "job.txt"), self.template, self.out, self.log,
-                             [("NOME", value, "", "C")])
+        self.job = Job(self.root, self.template, self.out, [Variable("NOME", value)], log=self.log)
 
     def run_limited(self, limit):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        return subprocess.run([BINARY, self.job, "#WORD"], env=env, capture_output=True, timeout=120,
-                              preexec_fn=size_limited(limit))
+        return self.job.run(timeout=120, preexec_fn=limits(file_bytes=limit))
 
     def test_a_failing_copy_keeps_the_earlier_output(self):
         earlier = b"an earlier output that must survive"
         with open(self.out, "wb") as f:
             f.write(earlier)
         result = self.run_limited(os.path.getsize(self.template) // 2)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("Errore - Copia nel file di Output non riuscita", read_log(self.log))
+        self.assertEqual(result.status, 1, result.stderr)
+        self.assertIn("Errore - Copia nel file di Output non riuscita", result.log_lines)
         with open(self.out, "rb") as f:
             self.assertEqual(f.read(), earlier)
         self.assertEqual(os.listdir(self.out_dir), ["out.docx"])
 
     def test_a_failing_save_keeps_the_template_copy(self):
         result = self.run_limited(os.path.getsize(self.template) + 100)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("Errore - Chiusura del documento", read_log(self.log))
+        self.assertEqual(result.status, 1, result.stderr)
+        self.assertIn("Errore - Chiusura del documento", result.log_lines)
         with open(self.out, "rb") as f, open(self.template, "rb") as g:
             self.assertEqual(f.read(), g.read())
         with zipfile.ZipFile(self.out) as z:
@@ -71,12 +58,10 @@ class WriteFaultsTest(unittest.TestCase):
         with open(self.template, "rb") as f:
             template = f.read()
         same = os.path.join(self.root, ".", "template.docx")
-        job = write_job(os.path.join(self.root, "same.txt"), self.template, same, self.log,
-                        [("NOME", "Mario", "", "C")])
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        result = subprocess.run([BINARY, job, "#WORD"], env=env, capture_output=True, timeout=120)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("Errore - Copia nel file di Output non riuscita", read_log(self.log))
+        result = Job(self.root, self.template, same, [Variable("NOME", "Mario")], log=self.log,
+                     name="same.txt").run(timeout=120)
+        self.assertEqual(result.status, 1, result.stderr)
+        self.assertIn("Errore - Copia nel file di Output non riuscita", result.log_lines)
         with open(self.template, "rb") as f:
             self.assertEqual(f.read(), template)
 

@@ -10,7 +10,8 @@ import tempfile
 import unittest
 import zipfile
 
-from writer_e2e_support import Job, Result, Var
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result
 
 CORPUS = "/work/shared/corpus"
 
@@ -36,8 +37,8 @@ class WriterCorpusTest(unittest.TestCase):
         for path in sorted(glob.glob(os.path.join(CORPUS, "*.odt"))):
             with self.subTest(document=os.path.basename(path)):
                 out = os.path.join(self.folder, "out-" + os.path.basename(path))
-                result = Job(self.folder, path, out, [Var("CLIENTE", "Rossi")]).run(
-                    env={"TMPDIR": self.folder})
+                result = Job(self.folder, path, out, [Variable("CLIENTE", "Rossi")],
+                             editor="SWRITER").run(env={"TMPDIR": self.folder})
                 self.assertEqual(result.messages(), [])
                 # Lines with "&" are template text to the merge ("R&D, O&M"
                 # reads as a reference to "D, O").
@@ -58,8 +59,8 @@ class WriterCorpusTest(unittest.TestCase):
                     data = data.replace(b"Datum plane", b"&amp;cliente&amp; e &amp;NOMEX&amp;")
                 zout.writestr(info, data)
         out = os.path.join(self.folder, "out.docx")
-        result = Job(self.folder, template, out, [Var("CLIENTE", "Rossi")]).run(
-            env={"TMPDIR": self.folder})
+        result = Job(self.folder, template, out, [Variable("CLIENTE", "Rossi")],
+                     editor="SWRITER").run(env={"TMPDIR": self.folder})
         self.assertEqual(result.messages(), [])
         boxes = docx_text_box_texts(out)
         self.assertTrue(boxes)

@@ -10,13 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
-from writer_e2e_support import Job, Result, Template, Var
-
-
-def office_processes_under(folder):
-    """Processes whose command line names `folder` (the run's profile lives there)."""
-    out = subprocess.run(["pgrep", "-af", "soffice"], capture_output=True, text=True)
-    return [line for line in out.stdout.splitlines() if folder in line]
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template, office_processes
 
 
 class WriterLifecycleTest(unittest.TestCase):
@@ -35,14 +30,14 @@ class WriterLifecycleTest(unittest.TestCase):
             "Gentile &cliente&,", "saldo &SALDO&").save(os.path.join(self.folder, name))
 
     def assert_nothing_left(self):
-        self.assertEqual(office_processes_under(self.folder), [])
+        self.assertEqual(office_processes(self.folder), [])
         leftovers = [n for n in os.listdir(self.folder) if n.startswith("ormi-writer-")]
         self.assertEqual(leftovers, [])
 
     def test_merge_stores_closes_and_ends_the_office(self):
         out = os.path.join(self.folder, "out.odt")
         job = Job(self.folder, "  " + self.template() + " ", " " + out,
-                  [Var("CLIENTE", "Rossi"), Var("SALDO", "1500", "M")])
+                  [Variable("CLIENTE", "Rossi"), Variable("SALDO", "1500", "M")], editor="SWRITER")
         result = job.run(env=self.env)
         self.assertEqual(result.messages(), [])
         self.assertIn("Documento Input:  " + os.path.join(self.folder, "template.odt"),
@@ -60,7 +55,8 @@ class WriterLifecycleTest(unittest.TestCase):
         os.makedirs(sub)
         template = self.template(os.path.join(sub, "modello #2 50%.odt"))
         out = os.path.join(sub, "uscita #3 % x.odt")
-        result = Job(self.folder, template, out, [Var("CLIENTE", "Bianchi")]).run(env=self.env)
+        result = Job(self.folder, template, out, [Variable("CLIENTE", "Bianchi")],
+                     editor="SWRITER").run(env=self.env)
         self.assertEqual(result.messages(), [])
         self.assertEqual(Result(out).body_paragraphs()[0], "Gentile Bianchi,")
         self.assert_nothing_left()
@@ -77,7 +73,8 @@ class WriterLifecycleTest(unittest.TestCase):
         ]
         for file_in, file_out, message in cases:
             with self.subTest(message=message):
-                result = Job(self.folder, file_in, file_out, [Var("CLIENTE", "x")]).run(env=self.env)
+                result = Job(self.folder, file_in, file_out, [Variable("CLIENTE", "x")],
+                             editor="SWRITER").run(env=self.env)
                 self.assertEqual(result.messages(), [message])
                 self.assertNotIn("Variabili-------------", result.log_lines)
         self.assert_nothing_left()
@@ -87,7 +84,7 @@ class WriterLifecycleTest(unittest.TestCase):
         with open(broken, "wb") as f:
             f.write(b"PK\x03\x04 this is not a document")
         result = Job(self.folder, broken, os.path.join(self.folder, "out.odt"),
-                     [Var("CLIENTE", "x")]).run(env=self.env)
+                     [Variable("CLIENTE", "x")], editor="SWRITER").run(env=self.env)
         self.assertEqual(result.messages(), ["Errore - Write non apre il documento"])
         self.assert_nothing_left()
 
@@ -96,15 +93,16 @@ class WriterLifecycleTest(unittest.TestCase):
         with open(os.path.join(self.folder, ".~lock.out.odt#"), "w") as f:
             f.write("Altro Utente,altro,altrohost,22.12.2026 06:00,"
                     "file:///home/altro/.config/libreoffice/4;")
-        result = Job(self.folder, self.template(), out, [Var("CLIENTE", "x")]).run(env=self.env)
+        result = Job(self.folder, self.template(), out, [Variable("CLIENTE", "x")],
+                     editor="SWRITER").run(env=self.env)
         self.assertEqual(result.messages(), ["Errore - Chiusura del documento"])
         self.assertEqual(Result(out).body_paragraphs()[0], "Gentile &cliente&,")
         self.assert_nothing_left()
 
     def test_visible_without_a_display_runs_headless(self):
         out = os.path.join(self.folder, "out.odt")
-        job = Job(self.folder, self.template(), out, [Var("CLIENTE", "Verdi")],
-                  flags=["&VISIBILE", "&WORDOPEN"])
+        job = Job(self.folder, self.template(), out, [Variable("CLIENTE", "Verdi")],
+                  flags=["&VISIBILE", "&WORDOPEN"], editor="SWRITER")
         result = job.run(env=self.env)
         self.assertEqual(result.messages(), [])
         self.assertEqual(Result(out).body_paragraphs()[0], "Gentile Verdi,")
@@ -117,14 +115,8 @@ class WriterLifecycleTest(unittest.TestCase):
             os.makedirs(folder)
             out = os.path.join(folder, "out.odt")
             jobs.append((Job(folder, self.template(f"t{i}.odt"), out,
-                             [Var("CLIENTE", f"Cliente {i}")]), out))
-        for job, _ in jobs:
-            with open(job.job_path, "wb") as f:
-                f.write(job.text().encode("cp1252"))
-        env = dict(os.environ, **self.env)
-        env.pop("DISPLAY", None)
-        running = [subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env)
-                   for job, _ in jobs]
+                             [Variable("CLIENTE", f"Cliente {i}")], editor="SWRITER"), out))
+        running = [job.start(env=self.env) for job, _ in jobs]
         for process in running:
             self.assertEqual(process.wait(timeout=240), 0)
         for i, (_, out) in enumerate(jobs):
@@ -138,18 +130,13 @@ class WriterLifecycleTest(unittest.TestCase):
         os.mkdir(out_folder)
         template = Template().paragraphs(*["Gentile &CLIENTE&, riga %d" % i for i in range(300)])
         job = Job(out_folder, template.save(os.path.join(self.folder, "lungo.odt")),
-                  os.path.join(out_folder, "out.odt"), [Var("CLIENTE", "x")])
-        with open(job.job_path, "wb") as f:
-            f.write(job.text().encode("cp1252"))
-        env = dict(os.environ, **self.env)
-        env.pop("DISPLAY", None)
-        process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env,
-                                   stderr=subprocess.PIPE)
+                  os.path.join(out_folder, "out.odt"), [Variable("CLIENTE", "x")], editor="SWRITER")
+        process = job.start(env=self.env, stderr=subprocess.PIPE)
         lock = os.path.join(out_folder, ".~lock.out.odt#")
         while process.poll() is None and not os.path.exists(lock):
             subprocess.run(["sleep", "0.002"])
-        for line in office_processes_under(self.folder):
-            os.kill(int(line.split()[0]), signal.SIGKILL)
+        for pid, _, _ in office_processes(self.folder):
+            os.kill(pid, signal.SIGKILL)
         _, stderr = process.communicate(timeout=120)
         with open(job.log_path, "rb") as f:
             log = f.read().decode("cp1252")
@@ -160,27 +147,22 @@ class WriterLifecycleTest(unittest.TestCase):
 
     def test_killed_run_leaves_no_office(self):
         out = os.path.join(self.folder, "out.odt")
-        job = Job(self.folder, self.template(), out, [Var("CLIENTE", "x")])
-        with open(job.job_path, "wb") as f:
-            f.write(job.text().encode("cp1252"))
-        env = dict(os.environ, **self.env)
-        env.pop("DISPLAY", None)
+        job = Job(self.folder, self.template(), out, [Variable("CLIENTE", "x")], editor="SWRITER")
         for signal_name in ("SIGTERM", "SIGKILL"):
             with self.subTest(signal=signal_name):
-                process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"],
-                                           env=env)
+                process = job.start(env=self.env)
                 # Wait until the office of this run is up, then end ORMI.
                 for _ in range(400):
-                    if office_processes_under(self.folder):
+                    if office_processes(self.folder):
                         break
                     subprocess.run(["sleep", "0.025"])
                 process.send_signal(getattr(signal, signal_name))
                 process.wait(timeout=60)
                 for _ in range(200):
-                    if not office_processes_under(self.folder):
+                    if not office_processes(self.folder):
                         break
                     subprocess.run(["sleep", "0.025"])
-                self.assertEqual(office_processes_under(self.folder), [])
+                self.assertEqual(office_processes(self.folder), [])
                 if signal_name == "SIGTERM":
                     # The office's pipes go with it.
                     pipes = [n for n in os.listdir("/tmp") if f"ormi_{process.pid}_" in n]

@@ -8,21 +8,10 @@ import tempfile
 import time
 import unittest
 
-from writer_e2e_support import BINARY, Job, Result, Template, Var
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template, office_processes
 
 PARALLEL = 16
-
-
-def office_processes(folder):
-    """(pid, parent pid, command line) of the office processes whose profile
-    lies under `folder`."""
-    out = subprocess.run(["ps", "-eo", "pid=,ppid=,args="], capture_output=True, text=True)
-    processes = []
-    for line in out.stdout.splitlines():
-        pid, ppid, command_line = line.split(None, 2)
-        if "soffice" in command_line and folder in command_line:
-            processes.append((int(pid), int(ppid), command_line))
-    return processes
 
 
 def profile_of(command_line):
@@ -52,18 +41,14 @@ class WriterParallelRunsTest(unittest.TestCase):
             folder = os.path.join(self.root, "run%d" % n)
             os.mkdir(folder)
             rows = n % 3 + 1
-            variables = [Var("CLIENTE", "Cliente %d" % n), Var("SALDO", "%d" % (100 + n), "N")]
-            variables += [Var("CNTVOCE", "voce %d.%d" % (n, r), "C", str(r)) for r in range(1, rows + 1)]
-            variables += [Var("CNTIMP", "%d" % r, "N", str(r)) for r in range(1, rows + 1)]
-            job = Job(folder, template, os.path.join(folder, "out.odt"), variables, tables=["CNTVOCE"])
-            with open(job.job_path, "wb") as f:
-                f.write(job.text().encode("cp1252"))
+            variables = [Variable("CLIENTE", "Cliente %d" % n), Variable("SALDO", "%d" % (100 + n), "N")]
+            variables += [Variable("CNTVOCE", "voce %d.%d" % (n, r), "C", str(r)) for r in range(1, rows + 1)]
+            variables += [Variable("CNTIMP", "%d" % r, "N", str(r)) for r in range(1, rows + 1)]
+            job = Job(folder, template, os.path.join(folder, "out.odt"), variables, tables=["CNTVOCE"],
+                      editor="SWRITER")
             jobs.append((job, rows))
 
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env["TMPDIR"] = self.tmpdir
-        processes = [subprocess.Popen([BINARY, job.job_path, "#SWRITER"], env=env,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        processes = [job.start(tmpdir=self.tmpdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
                      for job, _ in jobs]
         # While they run, no two offices share a profile. An office is a child
         # of an ORMI; a child of an office still carries its command line
@@ -107,19 +92,13 @@ class WriterParallelRunsTest(unittest.TestCase):
         broken = os.path.join(self.root, "broken.odt")
         with open(broken, "wb") as f:
             f.write(b"PK\x03\x04 not an office document")
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env["TMPDIR"] = self.tmpdir
         folder = os.path.join(self.root, "fail")
         os.mkdir(folder)
-        job = Job(folder, broken, os.path.join(folder, "out.odt"), [Var("CLIENTE", "x")])
-        with open(job.job_path, "wb") as f:
-            f.write(job.text().encode("cp1252"))
-        completed = subprocess.run([BINARY, job.job_path, "#SWRITER"], env=env, capture_output=True,
-                                   timeout=600)
-        with open(job.log_path, "rb") as f:
-            log = f.read().decode("cp1252")
-        self.assertEqual(completed.returncode, 1, log + completed.stderr.decode("utf-8", "replace"))
-        self.assertIn("Errore - Write non apre il documento", log)
+        job = Job(folder, broken, os.path.join(folder, "out.odt"), [Variable("CLIENTE", "x")],
+                  editor="SWRITER")
+        result = job.run(tmpdir=self.tmpdir, timeout=600)
+        self.assertEqual(result.status, 1, result.log + result.stderr)
+        self.assertEqual(result.messages(), ["Errore - Write non apre il documento"])
         self.assertEqual(sorted(os.listdir(folder)), ["job.txt", "ormi.log", "out.odt"])
         self.assertEqual(office_processes(self.tmpdir), [])
         self.assertEqual(os.listdir(self.tmpdir), [])

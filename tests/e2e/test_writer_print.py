@@ -1,18 +1,14 @@
 """Printing from the Writer back-end on a real CUPS PDF printer (started by
 scripts/start-printer.sh), and the failure reported when no printer exists."""
 
-import glob
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 
 import ormi_e2e as e2e
-from writer_e2e_support import Job, Result, Template, Var
-
-PDF_DIR = os.path.expanduser("~/PDF")
-
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template
 
 class WriterPrintTest(unittest.TestCase):
     @classmethod
@@ -30,23 +26,16 @@ class WriterPrintTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def test_document_printed_then_saved(self):
-        before = set(glob.glob(os.path.join(PDF_DIR, "*.pdf")))
+        before = e2e.printed_pdfs()
         out = os.path.join(self.folder, "uscita-stampa.odt")
-        result = Job(self.folder, self.template, out, [Var("CLIENTE", "Rossi Stampa")],
-                     flags=["&PRINT"]).run(env={"TMPDIR": self.folder})
+        result = Job(self.folder, self.template, out, [Variable("CLIENTE", "Rossi Stampa")],
+                     flags=["&PRINT"], editor="SWRITER").run(env={"TMPDIR": self.folder})
         self.assertEqual(result.messages(), [])
         self.assertEqual(Result(out).body_paragraphs(), ["Stampa per Rossi Stampa"])
-        printed = []
-        for _ in range(200):  # the PDF printer writes its file after the job
-            printed = [p for p in set(glob.glob(os.path.join(PDF_DIR, "*.pdf"))) - before
-                       if "uscita-stampa" in os.path.basename(p)]
-            if printed:
-                break
-            time.sleep(0.1)
+        printed = e2e.wait_for_print(before, "uscita-stampa")
         self.assertEqual(len(printed), 1)
         # The text goes through PostScript and comes out as bare glyphs, so
         # only the page is checked.
-        time.sleep(0.5)
         info = subprocess.run(["pdfinfo", printed[0]], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Pages:\s+1\n")
         fonts = subprocess.run(["pdffonts", printed[0]], capture_output=True, text=True).stdout
@@ -54,8 +43,8 @@ class WriterPrintTest(unittest.TestCase):
 
     def test_no_printer_is_a_failure(self):
         out = os.path.join(self.folder, "out.odt")
-        result = Job(self.folder, self.template, out, [Var("CLIENTE", "Rossi")],
-                     flags=["&PRINT"]).run(env={"TMPDIR": self.folder,
+        result = Job(self.folder, self.template, out, [Variable("CLIENTE", "Rossi")],
+                     flags=["&PRINT"], editor="SWRITER").run(env={"TMPDIR": self.folder,
                                                 "CUPS_SERVER": "/nonexistent/cups.sock"})
         self.assertEqual(result.messages(), ["Errore - Stampa non riuscita"])
         # The failed print step skips the close step: no footer, nothing saved.

@@ -6,12 +6,13 @@ import os
 import tempfile
 import unittest
 
-from writer_e2e_support import Job, Result, Template, Var
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template
 
-RATE = [Var("CNTDATA", "01/01", "C", "1"), Var("CNTDATA", "01/02", "C", "2"),
-        Var("CNTDATA", "01/03", "C", "3"),
-        Var("CNTIMP", "1500", "M", "1"), Var("CNTIMP", "-20,5", "M", "2"),
-        Var("CNTIMP", "3000", "M", "3")]
+RATE = [Variable("CNTDATA", "01/01", "C", "1"), Variable("CNTDATA", "01/02", "C", "2"),
+        Variable("CNTDATA", "01/03", "C", "3"),
+        Variable("CNTIMP", "1500", "M", "1"), Variable("CNTIMP", "-20,5", "M", "2"),
+        Variable("CNTIMP", "3000", "M", "3")]
 
 
 class WriterTablesTest(unittest.TestCase):
@@ -25,7 +26,8 @@ class WriterTablesTest(unittest.TestCase):
     def merge(self, template, variables, **options):
         path = template.save(os.path.join(self.folder, "template.odt"))
         out = os.path.join(self.folder, "out.odt")
-        result = Job(self.folder, path, out, variables, **options).run(env={"TMPDIR": self.folder})
+        result = Job(self.folder, path, out, variables, **options,
+                     editor="SWRITER").run(env={"TMPDIR": self.folder})
         self.assertEqual(result.messages(), [])
         return result, Result(out)
 
@@ -36,7 +38,7 @@ class WriterTablesTest(unittest.TestCase):
             ["&CNTNESSUNO&", "via", "via"],
             ["Totale &CLIENTE&", "&TOT&", ""],
         ], name="Rate").table([["&cntdata&", "&CNTDATA&"]], name="Sola")
-        result, doc = self.merge(template, RATE + [Var("CLIENTE", "Rossi"), Var("TOT", "4479,5", "D")])
+        result, doc = self.merge(template, RATE + [Variable("CLIENTE", "Rossi"), Variable("TOT", "4479,5", "D")])
         tables = doc.tables()
         self.assertEqual(tables["Rate"], [
             ["Data", "Importo", "Nota"],
@@ -51,7 +53,7 @@ class WriterTablesTest(unittest.TestCase):
         template = Template().table([["&ELENCO&", "B"], ["x &CLIENTE&", "y"], ["z", "w"]],
                                     name="Elenco", background="#ff0000") \
             .table([["Altra", "B"], ["x", "y"]], name="Altra", background="#ff0000")
-        _, doc = self.merge(template, [Var("CLIENTE", "Rossi")], tables=["elenco"])
+        _, doc = self.merge(template, [Variable("CLIENTE", "Rossi")], tables=["elenco"])
         self.assertEqual(doc.tables()["Elenco"], [["ELENCO", "B"], ["x Rossi", "y"], ["z", "w"]])
         self.assertEqual(doc.cell_backgrounds("Elenco"),
                          [["#ff0000", "#ff0000"], ["#ffffff", "#ffffff"], ["#ffffff", "#ffffff"]])
@@ -64,7 +66,7 @@ class WriterTablesTest(unittest.TestCase):
         for evaluate in (True, False):
             with self.subTest(evaluate=evaluate):
                 flags = ["&OOVALUTACMDCELL"] if evaluate else []
-                _, doc = self.merge(template, [Var("A", "1", "N"), Var("CLIENTE", "Rossi")],
+                _, doc = self.merge(template, [Variable("A", "1", "N"), Variable("CLIENTE", "Rossi")],
                                     flags=flags)
                 cell = doc.tables()["Celle"][0][0]
                 if evaluate:
@@ -78,7 +80,7 @@ class WriterTablesTest(unittest.TestCase):
         Template().paragraphs("inserito &CLIENTE&").save(inserted)
         template = Template().table([[["a", "&&INSERT &INS&", "b"], "x"]], name="Celle") \
             .paragraphs("dopo")
-        _, doc = self.merge(template, [Var("CLIENTE", "Neri"), Var("INS", inserted)],
+        _, doc = self.merge(template, [Variable("CLIENTE", "Neri"), Variable("INS", inserted)],
                             flags=["&OOVALUTACMDCELL"])
         self.assertEqual(doc.body(), [[["a\ninserito Neri\nb", "x"]], "dopo"])
 

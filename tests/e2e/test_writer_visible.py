@@ -11,12 +11,8 @@ import tempfile
 import time
 import unittest
 
-from writer_e2e_support import Job, Result, Template, Var
-
-
-def office_processes_under(folder):
-    out = subprocess.run(["pgrep", "-af", "soffice"], capture_output=True, text=True)
-    return [int(line.split()[0]) for line in out.stdout.splitlines() if folder in line]
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template, office_processes
 
 
 def window_names(display):
@@ -60,12 +56,13 @@ class WriterVisibleTest(unittest.TestCase):
         self.out = os.path.join(self.folder, "out.odt")
 
     def tearDown(self):
-        for pid in office_processes_under(self.folder):
+        for pid, _, _ in office_processes(self.folder):
             os.killpg(pid, signal.SIGKILL)
         self.tmp.cleanup()
 
     def run_job(self, flags):
-        job = Job(self.folder, self.template, self.out, [Var("CLIENTE", "Rossi")], flags=flags)
+        job = Job(self.folder, self.template, self.out, [Variable("CLIENTE", "Rossi")], flags=flags,
+                  editor="SWRITER")
         return job.run(env={"TMPDIR": self.folder, "DISPLAY": self.display})
 
     def test_visible_run_stores_closes_and_ends_the_office(self):
@@ -75,12 +72,13 @@ class WriterVisibleTest(unittest.TestCase):
         self.template = Template().paragraphs("Gentile &CLIENTE&", "&&INSERT &INS&") \
             .text_box("Casella &cliente&").save(os.path.join(self.folder, "template.odt"))
         job = Job(self.folder, self.template, self.out,
-                  [Var("CLIENTE", "Rossi"), Var("INS", inserted)], flags=["&VISIBILE"])
+                  [Variable("CLIENTE", "Rossi"), Variable("INS", inserted)], flags=["&VISIBILE"],
+                  editor="SWRITER")
         result = job.run(env={"TMPDIR": self.folder, "DISPLAY": self.display})
         self.assertEqual(result.messages(), [])
         self.assertEqual(Result(self.out).body_paragraphs(),
                          ["Gentile Rossi", "inserito per Rossi", "Casella Rossi"])
-        self.assertEqual(office_processes_under(self.folder), [])
+        self.assertEqual(office_processes(self.folder), [])
 
     def test_document_left_open_for_the_user(self):
         for save in (False, True):
@@ -89,7 +87,7 @@ class WriterVisibleTest(unittest.TestCase):
                 result = self.run_job(flags)
                 self.assertEqual(result.messages(), [])
                 self.assertIn("Variabili-------------", result.log_lines)
-                offices = office_processes_under(self.folder)
+                offices = office_processes(self.folder)
                 self.assertEqual(len(offices), 1)
                 names = []
                 for _ in range(100):
@@ -100,10 +98,10 @@ class WriterVisibleTest(unittest.TestCase):
                 self.assertTrue(any("out" in name for name in names), names)
                 expected = "Gentile Rossi" if save else "Gentile &CLIENTE&"
                 self.assertEqual(Result(self.out).body_paragraphs()[0], expected)
-                for pid in offices:
+                for pid, _, _ in offices:
                     os.killpg(pid, signal.SIGKILL)
                 for _ in range(100):
-                    if not office_processes_under(self.folder):
+                    if not office_processes(self.folder):
                         break
                     time.sleep(0.05)
                 # As the user would have closed it: no lock stays behind.

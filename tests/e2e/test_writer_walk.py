@@ -7,7 +7,8 @@ import os
 import tempfile
 import unittest
 
-from writer_e2e_support import Job, Result, Template, Var
+from ormi_e2e import Job, Variable
+from writer_e2e_support import Result, Template
 
 
 class WriterWalkTest(unittest.TestCase):
@@ -21,7 +22,8 @@ class WriterWalkTest(unittest.TestCase):
     def merge(self, template, variables, **options):
         path = template.save(os.path.join(self.folder, "template.odt"))
         out = os.path.join(self.folder, "out.odt")
-        result = Job(self.folder, path, out, variables, **options).run(env={"TMPDIR": self.folder})
+        result = Job(self.folder, path, out, variables, **options,
+                     editor="SWRITER").run(env={"TMPDIR": self.folder})
         return result, Result(out)
 
     def test_directive_blocks_in_the_body(self):
@@ -39,8 +41,8 @@ class WriterWalkTest(unittest.TestCase):
         ).table([["&B& in tabella falsa"]]).paragraphs(
             "dentro falso &B&", "&&INSERT &ALLEGATO&", "&&ENDIF", "fine &NOMEX&")
         missing = os.path.join(self.folder, "non-esiste.odt")
-        result, doc = self.merge(template, [Var("A", "1", "N"), Var("B", "bi"),
-                                            Var("MANCANTE", missing)])
+        result, doc = self.merge(template, [Variable("A", "1", "N"), Variable("B", "bi"),
+                                            Variable("MANCANTE", missing)])
         self.assertEqual(result.messages(), [
             "Errore - ElaboraIf (Troppe ENDIF)",
             "Errore - ElaboraInsert (Variabile ALLEGATO Non definita)",
@@ -59,8 +61,8 @@ class WriterWalkTest(unittest.TestCase):
             .paragraphs("Corpo &CLIENTE&") \
             .text_box("Casella &cliente& &NOMEX& &CNTX& &Importo&") \
             .paragraphs("fine")
-        variables = [Var("CLIENTE", "Rossi"), Var("IMPORTO", "1500", "M"),
-                     Var("CNTX", "a", "C", "1"), Var("CNTX", "b", "C", "2")]
+        variables = [Variable("CLIENTE", "Rossi"), Variable("IMPORTO", "1500", "M"),
+                     Variable("CNTX", "a", "C", "1"), Variable("CNTX", "b", "C", "2")]
         for no_shape in (False, True):
             with self.subTest(no_shape=no_shape):
                 flags = ["&OONOSHAPE"] if no_shape else []
@@ -80,7 +82,7 @@ class WriterWalkTest(unittest.TestCase):
     def test_merge_is_not_recorded_as_tracked_changes(self):
         template = Template(record_changes=True).paragraphs(
             "&&IF &A&=2", "via", "&&ENDIF", "Gentile &CLIENTE&").table([["&CLIENTE&"]]).paragraphs("fine")
-        _, doc = self.merge(template, [Var("A", "1", "N"), Var("CLIENTE", "Rossi")])
+        _, doc = self.merge(template, [Variable("A", "1", "N"), Variable("CLIENTE", "Rossi")])
         self.assertEqual(doc.body(), ["Gentile Rossi", [["Rossi"]], "fine"])
         self.assertEqual(doc.change_tracking(), (True, 0))
 
@@ -95,11 +97,11 @@ class WriterWalkTest(unittest.TestCase):
             "&&IF &A&=2", "&&INSERT &MANCANTE&", "&&ENDIF",
             "&&INSERT &VUOTO&", "ultima")
         variables = [
-            Var("A", "1", "N"), Var("CLIENTE", "Neri"),
-            Var("ALLEGATO", os.path.join(f, "allegato.odt")),
-            Var("SECONDO", os.path.join(f, "secondo.odt")),
-            Var("VUOTO", os.path.join(f, "vuoto.odt")),
-            Var("MANCANTE", os.path.join(f, "non-esiste.odt"))]
+            Variable("A", "1", "N"), Variable("CLIENTE", "Neri"),
+            Variable("ALLEGATO", os.path.join(f, "allegato.odt")),
+            Variable("SECONDO", os.path.join(f, "secondo.odt")),
+            Variable("VUOTO", os.path.join(f, "vuoto.odt")),
+            Variable("MANCANTE", os.path.join(f, "non-esiste.odt"))]
         # With "&UPDATE" the view follows the walk; the result is the same.
         for flags in ([], ["&UPDATE"]):
             with self.subTest(flags=flags):

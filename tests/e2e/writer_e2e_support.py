@@ -1,15 +1,10 @@
-"""Support for the end-to-end tests of the Writer back-end.
-
-Templates are built with python3-odf, the real ormi binary merges them in the
-LibreOffice it starts itself, and the result is read back with python3-odf.
-Job files are written the way the calling application writes them:
-Windows-1252, CR LF line ends, fixed columns (name in columns 1-16, row number
-in 17-20, type letter in 21, value from column 22).
+"""What the end-to-end tests of the Writer back-end build and read beside the
+harness (ormi_e2e): templates built with python3-odf, merged by the real ormi
+binary in the LibreOffice it starts itself (a Job with editor "SWRITER"), read
+back with python3-odf; and the office processes a run leaves running.
 """
 
-import os
 import subprocess
-from dataclasses import dataclass, field
 
 from odf import teletype, text as odftext
 from odf.draw import Frame, TextBox
@@ -20,61 +15,9 @@ from odf.table import Table, TableCell, TableColumn, TableRow
 
 from odf.namespaces import TABLENS, TEXTNS
 
-from ormi_e2e import RunResult, job_line  # noqa: F401  (shared with the Word tests)
-from ormi_e2e import Variable as Var  # noqa: F401
-
-BINARY = os.environ.get("ORMI_BINARY", "")
 P_QNAME = (TEXTNS, "p")
 H_QNAME = (TEXTNS, "h")
 TABLE_QNAME = (TABLENS, "table")
-
-
-@dataclass
-class Job:
-    folder: str
-    file_in: str
-    file_out: str
-    variables: list = field(default_factory=list)
-    tables: list = field(default_factory=list)
-    flags: list = field(default_factory=list)
-    log: bool = True
-
-    @property
-    def log_path(self):
-        return os.path.join(self.folder, "ormi.log")
-
-    @property
-    def job_path(self):
-        return os.path.join(self.folder, "job.txt")
-
-    def text(self):
-        lines = [job_line("&IDENT", "prova writer"), job_line("&FILEIN", self.file_in),
-                 job_line("&FILEOUT", self.file_out)]
-        if self.log:
-            lines.append(job_line("&FILELOG", self.log_path))
-        lines += [job_line(flag) for flag in self.flags]
-        lines += [job_line(name, row="ZZZZ") for name in self.tables]
-        lines += [job_line(v.name, v.value, v.row, v.type_letter) for v in self.variables]
-        return "\r\n".join(lines) + "\r\n"
-
-    def run(self, env=None, timeout=240):
-        with open(self.job_path, "wb") as f:
-            f.write(self.text().encode("cp1252"))
-        if os.path.exists(self.log_path):
-            os.remove(self.log_path)
-        environment = dict(os.environ)
-        environment.pop("DISPLAY", None)
-        environment.pop("WAYLAND_DISPLAY", None)
-        if env:
-            environment.update(env)
-        binary = os.environ.get("ORMI_BINARY", BINARY)
-        completed = subprocess.run([binary, self.job_path, "#SWRITER"], capture_output=True,
-                                   env=environment, timeout=timeout)
-        log = ""
-        if os.path.exists(self.log_path):
-            with open(self.log_path, "rb") as f:
-                log = f.read().decode("cp1252")
-        return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log)
 
 
 class Template:
@@ -258,7 +201,13 @@ class Result:
         return "\n".join(_texts(self.doc.text) + self.header() + self.footer())
 
 
-def soffice_processes():
-    """Process ids of running soffice.bin processes."""
-    out = subprocess.run(["pgrep", "-x", "soffice.bin"], capture_output=True, text=True)
-    return set(int(p) for p in out.stdout.split())
+def office_processes(folder):
+    """(id, parent id, command line) of each office process whose command line
+    names `folder` (a run's office profile lives in its TMPDIR)."""
+    out = subprocess.run(["ps", "-eo", "pid=,ppid=,args="], capture_output=True, text=True)
+    processes = []
+    for line in out.stdout.splitlines():
+        pid, ppid, command_line = line.split(None, 2)
+        if "soffice" in command_line and folder in command_line:
+            processes.append((int(pid), int(ppid), command_line))
+    return processes
