@@ -80,10 +80,12 @@ def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None):
     return apply
 
 
-def run_ormi(*args, tmpdir=None, env=None, timeout=300, **popen):
-    """The binary on a raw command line (`args`), in the run's environment."""
-    return subprocess.run([BINARY, *args], capture_output=True, env=environment(tmpdir, env),
-                          timeout=timeout, **popen)
+def run_ormi(*args, tmpdir=None, env=None, timeout=300, wrapper=(), **popen):
+    """The binary on a raw command line (`args`), in the run's environment;
+    `wrapper` is a command that runs it (its arguments followed by the binary
+    and `args`)."""
+    return subprocess.run([*wrapper, BINARY, *args], capture_output=True,
+                          env=environment(tmpdir, env), timeout=timeout, **popen)
 
 
 def read_log(path):
@@ -176,14 +178,14 @@ class Job:
         return subprocess.Popen([BINARY, self.job_path, "#" + self.editor],
                                 env=environment(tmpdir, env), **popen)
 
-    def run(self, tmpdir=None, env=None, timeout=300, preexec_fn=None):
+    def run(self, tmpdir=None, env=None, timeout=300, preexec_fn=None, wrapper=()):
         """Writes the job file, removes the log of an earlier run, runs and
         waits."""
         self.write()
         if self.log and os.path.exists(self.log_path):
             os.remove(self.log_path)
         completed = run_ormi(self.job_path, "#" + self.editor, tmpdir=tmpdir, env=env,
-                             timeout=timeout, preexec_fn=preexec_fn)
+                             timeout=timeout, preexec_fn=preexec_fn, wrapper=wrapper)
         log = "\r\n".join(read_log(self.log_path)) if self.log else ""
         return RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log,
                          self.file_out)

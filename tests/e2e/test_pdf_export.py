@@ -122,20 +122,15 @@ def libreoffice_pdf(path, folder):
 
 def make_job(editor, folder, template, pdf, flags=(), variables=VALUES):
     extension = os.path.splitext(template)[1]
-    job_class = e2e.Job if editor == "WORD" else writer.Job
-    job = job_class(folder, template, os.path.join(folder, "lettera" + extension), list(variables),
-                    flags=list(flags))
+    job = e2e.Job(folder, template, os.path.join(folder, "lettera" + extension), list(variables),
+                  flags=list(flags), editor=editor)
     if pdf is not None:  # a keyword line with its value, as a variable's is written
         job.variables.insert(0, Variable("&FILEPDF", pdf, type_letter=""))
     return job
 
 
 def run_job(job, editor, env=None):
-    environment = {"TMPDIR": job.folder}
-    environment.update(env or {})
-    if editor == "WORD":
-        return job.run(editor, env=environment)
-    return job.run(env=environment)
+    return job.run(tmpdir=job.folder, env=env)
 
 
 def run_in_mount_namespace(job, editor, mounts):
@@ -143,25 +138,12 @@ def run_in_mount_namespace(job, editor, mounts):
     commands) have been made first; None where that cannot be done here."""
     if os.geteuid() != 0 or not shutil.which("unshare"):
         return None
-    with open(job.job_path, "wb") as f:
-        f.write(job.text().encode("cp1252"))
-    if os.path.exists(job.log_path):
-        os.remove(job.log_path)
-    environment = dict(os.environ, TMPDIR=job.folder)
-    environment.pop("DISPLAY", None)
     script = " && ".join(list(mounts) + ['exec "$0" "$1" "$2"'])
     probe = subprocess.run(["unshare", "-m", "sh", "-c", " && ".join(list(mounts) + ["true"])],
                            capture_output=True)
     if probe.returncode != 0:
         return None
-    completed = subprocess.run(["unshare", "-m", "sh", "-c", script, e2e.BINARY, job.job_path,
-                                "#" + editor], capture_output=True, env=environment, timeout=300)
-    log = ""
-    if os.path.exists(job.log_path):
-        with open(job.log_path, "rb") as f:
-            log = f.read().decode("cp1252")
-    return e2e.RunResult(completed.returncode, completed.stderr.decode("utf-8", "replace"), log,
-                         job.file_out)
+    return job.run(tmpdir=job.folder, wrapper=["unshare", "-m", "sh", "-c", script])
 
 
 def merged_text(editor, path):
@@ -302,14 +284,10 @@ class PdfExportTest(unittest.TestCase):
                 for point, delay in (("begun", 0.0), ("begun", 0.1), ("begun", 0.3),
                                      ("written", 0.0)):
                     job = make_job(editor, folder, template, pdf, variables=later_values)
-                    with open(job.job_path, "wb") as f:
-                        f.write(job.text().encode("cp1252"))
-                    environment = dict(os.environ, TMPDIR=folder)
-                    environment.pop("DISPLAY", None)
+                    job.write()
                     before = set(os.listdir(folder))
-                    process = subprocess.Popen([e2e.BINARY, job.job_path, "#" + editor],
-                                               env=environment, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
+                    process = job.start(tmpdir=folder, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
                     deadline = time.monotonic() + 120
 
                     def exporting(written=False):

@@ -181,12 +181,8 @@ class WriterLifecycleTest(unittest.TestCase):
         gone = os.path.join(self.folder, "gone")
         os.mkdir(gone)
         job = Job(self.folder, self.template(), os.path.join(self.folder, "out.odt"),
-                  [Var("CLIENTE", "x")])
-        with open(job.job_path, "wb") as f:
-            f.write(job.text().encode("cp1252"))
-        env = dict(os.environ, TMPDIR=gone)
-        env.pop("DISPLAY", None)
-        process = subprocess.Popen([os.environ["ORMI_BINARY"], job.job_path, "#SWRITER"], env=env)
+                  [Variable("CLIENTE", "x")], editor="SWRITER")
+        process = job.start(tmpdir=gone)
         pipe_prefix = f"OSL_PIPE_{os.getuid()}_ormi_{process.pid}_"
         pipes = []
         for _ in range(800):
@@ -195,8 +191,8 @@ class WriterLifecycleTest(unittest.TestCase):
                 break
             subprocess.run(["sleep", "0.01"])
         self.assertEqual(len(pipes), 1)
-        for line in office_processes_under(gone):
-            os.killpg(int(line.split()[0]), signal.SIGKILL)
+        for pid, _, _ in office_processes(gone):
+            os.killpg(pid, signal.SIGKILL)
         process.kill()
         process.wait(timeout=60)
         shutil.rmtree(gone)
