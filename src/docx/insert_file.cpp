@@ -74,7 +74,8 @@ void DeclarePrefixes(Package& target, pugi::xml_node copy, pugi::xml_node source
 
 class DocxInserter {
  public:
-  DocxInserter(DocumentState& doc, Package& source) : doc_(doc), source_(source) {}
+  DocxInserter(Package& target, Part& target_main, Package& source)
+      : target_(target), target_main_(target_main), source_(source) {}
 
   std::vector<pugi::xml_node> Insert(pugi::xml_node parent, pugi::xml_node before) {
     Part* src_main = nullptr;
@@ -94,17 +95,16 @@ class DocxInserter {
     for (pugi::xml_node c = FirstElement(src_body); c; c = NextElement(c)) {
       if (Is(c, "w:sectPr")) continue;
       copies.push_back(before ? parent.insert_copy_before(c, before) : parent.append_copy(c));
-      doc_.package.NoteAdded(copies.back());
+      target_.NoteAdded(copies.back());
     }
-    pugi::xml_node target_root = doc_.package.Xml(*doc_.main).document_element();
+    pugi::xml_node target_root = target_.Xml(target_main_).document_element();
     for (pugi::xml_node copy : copies) {
       Clean(copy);
-      DeclarePrefixes(doc_.package, copy, src_root, target_root);
+      DeclarePrefixes(target_, copy, src_root, target_root);
     }
     for (pugi::xml_node copy : copies) Relink(copy);
     CopyStyles(copies);
     CopyLists(copies);
-    for (pugi::xml_node copy : copies) doc_.RenumberCopiedIds(copy);
     return copies;
   }
 
@@ -158,12 +158,12 @@ class DocxInserter {
     for (const Relationship& rel : source_.Relationships(*src_main_)) {
       if (rel.id != id) continue;
       if (rel.external) {
-        mapped = doc_.package.AddRelationship(*doc_.main, rel.type, rel.target, true);
+        mapped = target_.AddRelationship(target_main_, rel.type, rel.target, true);
       } else {
         std::string name = CopyPart(Package::ResolveTarget(src_main_->name, rel.target));
-        std::string folder = doc_.main->name.substr(0, doc_.main->name.rfind('/') + 1);
+        std::string folder = target_main_.name.substr(0, target_main_.name.rfind('/') + 1);
         std::string target = name.rfind(folder, 0) == 0 ? name.substr(folder.size()) : "/" + name;
-        mapped = doc_.package.AddRelationship(*doc_.main, rel.type, target, false);
+        mapped = target_.AddRelationship(target_main_, rel.type, target, false);
       }
       break;
     }
@@ -182,12 +182,12 @@ class DocxInserter {
     std::size_t dot = name.rfind('.');
     std::size_t slash = name.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
-    for (int n = 2; doc_.package.HasName(name); ++n) {
+    for (int n = 2; target_.HasName(name); ++n) {
       name = source_name.substr(0, dot) + "_" + std::to_string(n) + source_name.substr(dot);
     }
     part_map_[source_name] = name;
-    doc_.package.AddPart(name, source_.Bytes(*part), source_.ContentType(source_name));
-    Part& copy = *doc_.package.FindPart(name);
+    target_.AddPart(name, source_.Bytes(*part), source_.ContentType(source_name));
+    Part& copy = *target_.FindPart(name);
     for (const Relationship& rel : source_.Relationships(*part)) {
       std::string target = rel.target;
       if (!rel.external) {
@@ -195,7 +195,7 @@ class DocxInserter {
         target = "/" + copied;
       }
       // Keep the id: the copied part's content refers to it.
-      std::string added = doc_.package.AddRelationship(copy, rel.type, target, rel.external);
+      std::string added = target_.AddRelationship(copy, rel.type, target, rel.external);
       if (added != rel.id) RenameRelationship(copy, added, rel.id);
     }
     return name;
@@ -204,18 +204,18 @@ class DocxInserter {
   void RenameRelationship(Part& part, const std::string& from, const std::string& to) {
     std::string rels_name = part.name.substr(0, part.name.rfind('/') + 1) + "_rels/" +
                             part.name.substr(part.name.rfind('/') + 1) + ".rels";
-    Part* rels = doc_.package.FindPart(rels_name);
-    for (pugi::xml_node r : doc_.package.Xml(*rels).document_element().children("Relationship")) {
+    Part* rels = target_.FindPart(rels_name);
+    for (pugi::xml_node r : target_.Xml(*rels).document_element().children("Relationship")) {
       if (from == r.attribute("Id").value()) r.attribute("Id").set_value(to.c_str());
     }
   }
 
   void CopyStyles(const std::vector<pugi::xml_node>& copies) {
     Part* src_styles = source_.RelatedPart(*src_main_, "styles");
-    Part* styles = doc_.package.RelatedPart(*doc_.main, "styles");
+    Part* styles = target_.RelatedPart(target_main_, "styles");
     if (src_styles == nullptr || styles == nullptr) return;
     pugi::xml_node src_root = source_.Xml(*src_styles).document_element();
-    pugi::xml_node root = doc_.package.Xml(*styles).document_element();
+    pugi::xml_node root = target_.Xml(*styles).document_element();
     std::set<std::string> have;
     for (pugi::xml_node s : root.children("w:style")) have.insert(s.attribute("w:styleId").value());
     std::vector<std::string> todo;
@@ -242,11 +242,11 @@ class DocxInserter {
       for (pugi::xml_node s : src_root.children("w:style")) {
         if (id != s.attribute("w:styleId").value()) continue;
         pugi::xml_node copy = root.append_copy(s);
-        doc_.package.NoteAdded(copy);
-        DeclarePrefixes(doc_.package, copy, src_root, root);
+        target_.NoteAdded(copy);
+        DeclarePrefixes(target_, copy, src_root, root);
         copied_styles_.push_back(copy);
         collect(copy);
-        doc_.package.MarkDirty(*styles);
+        target_.MarkDirty(*styles);
         break;
       }
     }
@@ -271,21 +271,21 @@ class DocxInserter {
     Part* src_numbering = source_.RelatedPart(*src_main_, "numbering");
     if (src_numbering == nullptr) return;
     pugi::xml_node src_root = source_.Xml(*src_numbering).document_element();
-    Part* numbering = doc_.package.RelatedPart(*doc_.main, "numbering");
+    Part* numbering = target_.RelatedPart(target_main_, "numbering");
     if (numbering == nullptr) {
       std::string name = "word/numbering.xml";
-      for (int n = 2; doc_.package.HasName(name); ++n)
+      for (int n = 2; target_.HasName(name); ++n)
         name = "word/numbering" + std::to_string(n) + ".xml";
-      numbering = &doc_.package.AddXmlPart(
+      numbering = &target_.AddXmlPart(
           name,
           std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" "
                       "standalone=\"yes\"?>\r\n<w:numbering xmlns:w=\"") +
               kMainNs + "\"/>",
           "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
-      doc_.package.AddRelationship(*doc_.main, std::string(kRelBase) + "numbering",
-                                   name.substr(doc_.main->name.rfind('/') + 1), false);
+      target_.AddRelationship(target_main_, std::string(kRelBase) + "numbering",
+                              name.substr(target_main_.name.rfind('/') + 1), false);
     }
-    pugi::xml_node root = doc_.package.Xml(*numbering).document_element();
+    pugi::xml_node root = target_.Xml(*numbering).document_element();
     long next_abstract = 0, next_num = 1;
     for (pugi::xml_node a : root.children("w:abstractNum")) {
       next_abstract = std::max(next_abstract, a.attribute("w:abstractNumId").as_int() + 1L);
@@ -318,26 +318,26 @@ class DocxInserter {
                                       ? root.insert_copy_after(src_abstract, last_abstract)
                                   : first_num ? root.insert_copy_before(src_abstract, first_num)
                                               : root.append_copy(src_abstract);
-        doc_.package.NoteAdded(abstract);
+        target_.NoteAdded(abstract);
         abstract.attribute("w:abstractNumId").set_value(next_abstract);
         if (pugi::xml_node nsid = Child(abstract, "w:nsid")) {
           char hex[16];
           std::snprintf(hex, sizeof hex, "%08lX", 0x4F520000L + next_abstract);
           SetVal(nsid, hex);
         }
-        DeclarePrefixes(doc_.package, abstract, src_root, root);
+        DeclarePrefixes(target_, abstract, src_root, root);
         pugi::xml_node last_num;
         for (pugi::xml_node n : root.children("w:num")) last_num = n;
         pugi::xml_node num =
             last_num ? root.insert_copy_after(src_num, last_num) : root.append_copy(src_num);
-        doc_.package.NoteAdded(num);
+        target_.NoteAdded(num);
         num.attribute("w:numId").set_value(next_num);
         SetVal(Child(num, "w:abstractNumId"), std::to_string(next_abstract).c_str());
-        DeclarePrefixes(doc_.package, num, src_root, root);
+        DeclarePrefixes(target_, num, src_root, root);
         it = num_map.emplace(old, std::to_string(next_num)).first;
         ++next_abstract;
         ++next_num;
-        doc_.package.MarkDirty(*numbering);
+        target_.MarkDirty(*numbering);
       }
       SetVal(use, it->second.c_str());
     }
@@ -345,7 +345,8 @@ class DocxInserter {
     if (pugi::xml_node mac = Child(root, "w:numIdMacAtCleanup")) root.append_move(mac);
   }
 
-  DocumentState& doc_;
+  Package& target_;
+  Part& target_main_;
   Package& source_;
   Part* src_main_ = nullptr;
   std::map<std::string, std::string> rel_map_;
@@ -403,23 +404,24 @@ void DocumentState::InsertFile(RangeState& range, const std::string& file) {
       throw WordError("a file cannot be inserted here");
   }
   if (!before && Is(parent, "w:body")) before = Child(parent, "w:sectPr");
-  if (range.part != main) throw WordError("a file can be inserted only into the main text");
+  if (range.part != main_) throw WordError("a file can be inserted only into the main text");
   std::string bytes = ReadWholeFile(file);
   std::vector<pugi::xml_node> inserted;
   if (bytes.rfind("PK\x03\x04", 0) == 0) {
     Package source(std::move(bytes));
-    DocxInserter inserter(*this, source);
+    DocxInserter inserter(package_, *main_, source);
     // What a failed insertion had added goes with it: blocks, parts,
     // relationships, content types, styles, lists and namespaces.
-    package.BeginUndoable();
+    package_.BeginUndoable();
     try {
       inserted = inserter.Insert(parent, before);
+      for (pugi::xml_node copy : inserted) RenumberCopiedIds(copy);
     } catch (...) {
-      package.Undo();
+      package_.Undo();
       Restructured();
       throw;
     }
-    package.KeepChanges();
+    package_.KeepChanges();
   } else if (bytes.rfind("\xD0\xCF\x11\xE0", 0) == 0 || bytes.rfind("{\\rtf", 0) == 0) {
     throw WordError("cannot insert this kind of file: " + file);
   } else {
@@ -431,7 +433,7 @@ void DocumentState::InsertFile(RangeState& range, const std::string& file) {
   Touch(range.part, parent);
   if (replaced) {
     // The file takes the paragraph's place; a walk goes on with its content.
-    for (const std::weak_ptr<RangeState>& weak : cursors) {
+    for (const std::weak_ptr<RangeState>& weak : cursors_) {
       std::shared_ptr<RangeState> c = weak.lock();
       if (c && c->at == replaced && c->at_visited) {
         c->at = inserted.front();

@@ -74,7 +74,7 @@ DocumentState& SelectionDoc(const Selection& selection) {
 }
 
 void SelectState(const RangeState& state, RangeKind kind) {
-  RangeState& sel = state.doc->selection;
+  RangeState& sel = state.doc->SelectionState();
   sel = state;
   sel.doc = nullptr;
   sel.kind = kind;
@@ -246,7 +246,7 @@ void Row::Select() {
 }
 
 int Shape::Type() const {
-  return Guard([&] { return static_cast<int>(StateOf(*this).start); });
+  return Guard([&] { return StateOf(*this).shape_type; });
 }
 
 Range Shape::TextFrameTextRange() const {
@@ -261,7 +261,7 @@ Range Section::HeaderRange(int index) const {
   return Guard([&] {
     RangeState& s = StateOf(*this);
     if (index != kHeaderFooterPrimary) throw WordError("only the primary header is available");
-    return DocumentState::Make<Range>(s.doc->HeaderFooter(static_cast<int>(s.start), true));
+    return DocumentState::Make<Range>(s.doc->HeaderFooter(s.section, true));
   });
 }
 
@@ -269,14 +269,14 @@ Range Section::FooterRange(int index) const {
   return Guard([&] {
     RangeState& s = StateOf(*this);
     if (index != kHeaderFooterPrimary) throw WordError("only the primary footer is available");
-    return DocumentState::Make<Range>(s.doc->HeaderFooter(static_cast<int>(s.start), false));
+    return DocumentState::Make<Range>(s.doc->HeaderFooter(s.section, false));
   });
 }
 
 int Selection::Information(int what) const {
   return Guard([&] {
     DocumentState& doc = SelectionDoc(*this);
-    const RangeState& sel = doc.selection;
+    const RangeState& sel = doc.SelectionState();
     if (!engine::IsLive(sel.node)) return -1;
     pugi::xml_node node = InnermostNode(sel);
     pugi::xml_node row, cell;
@@ -300,15 +300,15 @@ int Selection::Information(int what) const {
 void Selection::WholeStory() {
   Guard([&] {
     DocumentState& doc = SelectionDoc(*this);
-    RangeState& sel = doc.selection;
-    pugi::xml_node root = engine::IsLive(sel.node) ? InnermostNode(sel) : doc.body;
+    RangeState& sel = doc.SelectionState();
+    pugi::xml_node root = engine::IsLive(sel.node) ? InnermostNode(sel) : doc.Body();
     while (root && !(engine::Is(root, "w:body") || engine::Is(root, "w:txbxContent") ||
                      engine::Is(root, "w:hdr") || engine::Is(root, "w:ftr"))) {
       root = root.parent();
     }
     if (!root) {
-      root = doc.body;
-      sel.part = doc.main;
+      root = doc.Body();
+      sel.part = doc.MainPart();
     }
     sel.kind = RangeKind::kStory;
     sel.node = root;
@@ -318,7 +318,7 @@ void Selection::WholeStory() {
 void Selection::MoveUp(int, int) {
   Guard([&] {
     DocumentState& doc = SelectionDoc(*this);
-    RangeState& sel = doc.selection;
+    RangeState& sel = doc.SelectionState();
     if (sel.kind == RangeKind::kStory && engine::IsLive(sel.node)) {
       sel.kind = RangeKind::kPoint;
       sel.before = engine::FirstElement(sel.node);
@@ -336,7 +336,7 @@ void Selection::SetFontColorIndex(int index) {
 Table Selection::Tables(int index) const {
   return Guard([&] {
     DocumentState& doc = SelectionDoc(*this);
-    const RangeState& sel = doc.selection;
+    const RangeState& sel = doc.SelectionState();
     pugi::xml_node table = engine::IsLive(sel.node) ? TableOf(sel) : pugi::xml_node();
     if (index != 1 || !table) throw WordError("the selection is not in a table");
     return DocumentState::Make<Table>(doc.NewState(sel.part, RangeKind::kTable, table));
@@ -360,19 +360,19 @@ void Document::Activate() {
 }
 
 bool Document::GrammarChecked() const {
-  return Guard([&] { return DocOf(state_).grammar_checked; });
+  return Guard([&] { return DocOf(state_).GrammarChecked(); });
 }
 
 void Document::SetGrammarChecked(bool value) {
-  Guard([&] { DocOf(state_).grammar_checked = value; });
+  Guard([&] { DocOf(state_).SetGrammarChecked(value); });
 }
 
 bool Document::SpellingChecked() const {
-  return Guard([&] { return DocOf(state_).spelling_checked; });
+  return Guard([&] { return DocOf(state_).SpellingChecked(); });
 }
 
 void Document::SetSpellingChecked(bool value) {
-  Guard([&] { DocOf(state_).spelling_checked = value; });
+  Guard([&] { DocOf(state_).SetSpellingChecked(value); });
 }
 
 void Document::Save() {
@@ -383,7 +383,7 @@ void Document::Close(int save_changes, int) {
   Guard([&] {
     DocumentState& doc = DocOf(state_);
     if (save_changes == kSaveChanges) doc.Save();
-    doc.closed = true;
+    doc.Close();
   });
 }
 
@@ -399,8 +399,8 @@ bool RenderMergedCopy(DocumentState& doc, const char* prefix, Render&& render) {
   const char* tmp = std::getenv("TMPDIR");
   std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr) throw WordError("cannot write the document to render");
-  const std::size_t slash = doc.path.find_last_of('/');
-  std::string base = slash == std::string::npos ? doc.path : doc.path.substr(slash + 1);
+  const std::size_t slash = doc.Path().find_last_of('/');
+  std::string base = slash == std::string::npos ? doc.Path() : doc.Path().substr(slash + 1);
   if (base.empty()) base = "documento.docx";
   const std::string name = folder + "/" + base;
   bool written = false;
@@ -451,9 +451,9 @@ ParagraphCursor Document::Paragraphs() const {
   return Guard([&] {
     DocumentState& doc = DocOf(state_);
     RangeState story;
-    story.part = doc.main;
+    story.part = doc.MainPart();
     story.kind = RangeKind::kStory;
-    story.node = doc.body;
+    story.node = doc.Body();
     return DocumentState::Make<ParagraphCursor>(doc.NewCursor(story));
   });
 }
@@ -468,8 +468,9 @@ Shape Document::Shapes(int index) const {
     const std::vector<engine::ShapeInfo>& shapes = doc.Shapes();
     if (index < 1 || index > static_cast<int>(shapes.size())) throw WordError("no such shape");
     const engine::ShapeInfo& info = shapes[index - 1];
-    auto state = doc.NewState(doc.main, RangeKind::kShape, info.text ? info.text : doc.body);
-    state->start = static_cast<std::size_t>(info.type);
+    auto state =
+        doc.NewState(doc.MainPart(), RangeKind::kShape, info.text ? info.text : doc.Body());
+    state->shape_type = info.type;
     if (!info.text) state->node = {};
     return DocumentState::Make<Shape>(state);
   });
@@ -482,10 +483,10 @@ int Document::SectionCount() const {
 Section Document::Sections(int index) const {
   return Guard([&] {
     DocumentState& doc = DocOf(state_);
-    std::vector<pugi::xml_node> sections = doc.SectionProperties();
+    const std::vector<pugi::xml_node>& sections = doc.SectionProperties();
     if (index < 1 || index > static_cast<int>(sections.size())) throw WordError("no such section");
-    auto state = doc.NewState(doc.main, RangeKind::kSection, sections[index - 1]);
-    state->start = static_cast<std::size_t>(index);
+    auto state = doc.NewState(doc.MainPart(), RangeKind::kSection, sections[index - 1]);
+    state->section = index;
     return DocumentState::Make<Section>(state);
   });
 }

@@ -33,7 +33,7 @@ inline constexpr int kSaveChanges = -1;
 inline constexpr int kOriginalDocumentFormat = 1;
 
 namespace engine {
-struct DocumentState;  // the open package and its parsed stories
+class DocumentState;  // the open package and its parsed stories
 struct RangeState;
 }  // namespace engine
 
@@ -47,7 +47,7 @@ class Paragraph {
   Range GetRange() const;
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -59,7 +59,7 @@ class ParagraphCursor {
   std::optional<Paragraph> Next();
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -95,7 +95,7 @@ class Range {
   void InsertFile(const std::u16string& path);
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -106,7 +106,7 @@ class Cell {
   void SetShadingBackgroundPatternColorIndex(int index);
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -118,7 +118,7 @@ class Table {
   void Select();
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -128,7 +128,7 @@ class Row {
   void Select();
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -141,7 +141,7 @@ class Shape {
   Range TextFrameTextRange() const;
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -152,7 +152,7 @@ class Section {
   Range FooterRange(int index) const;
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::RangeState> state_;
 };
 
@@ -169,7 +169,7 @@ class Selection {
   void InsertRows(int count);
 
  private:
-  friend struct engine::DocumentState;
+  friend class engine::DocumentState;
   std::shared_ptr<engine::DocumentState> doc_;
 };
 

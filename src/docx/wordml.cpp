@@ -254,4 +254,35 @@ pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before,
   return p;
 }
 
+void CollectChildren(pugi::xml_node parent, const char* name, std::vector<pugi::xml_node>& out) {
+  for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
+    if (Is(c, name)) {
+      out.push_back(c);
+    } else if (Is(c, "w:sdt")) {
+      CollectChildren(Child(c, "w:sdtContent"), name, out);
+    } else if (Is(c, "w:customXml") || Is(c, "w:sdtContent")) {
+      CollectChildren(c, name, out);
+    }
+  }
+}
+
+std::vector<pugi::xml_node> RowsOf(pugi::xml_node table) {
+  std::vector<pugi::xml_node> rows;
+  CollectChildren(table, "w:tr", rows);
+  return rows;
+}
+
+std::vector<pugi::xml_node> CellsOf(pugi::xml_node row) {
+  std::vector<pugi::xml_node> cells;
+  CollectChildren(row, "w:tc", cells);
+  return cells;
+}
+
+pugi::xml_node LastChild(pugi::xml_node node, const char* name) {
+  for (pugi::xml_node c = node.last_child(); c; c = c.previous_sibling()) {
+    if (Is(c, name)) return c;
+  }
+  return {};
+}
+
 }  // namespace ormi::word::engine

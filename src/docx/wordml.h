@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ormi::word::engine {
 
@@ -54,6 +55,16 @@ bool IsBlockContainer(pugi::xml_node node, const char* name);
 bool IsStoryRootName(const char* name);
 // The nearest ancestor named `name`, not looking past a text box or story.
 pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name);
+
+// The elements named `name` among the children of `parent` and of the
+// content controls and custom XML in it: the rows of a table, the cells of a
+// row.
+void CollectChildren(pugi::xml_node parent, const char* name, std::vector<pugi::xml_node>& out);
+std::vector<pugi::xml_node> RowsOf(pugi::xml_node table);
+std::vector<pugi::xml_node> CellsOf(pugi::xml_node row);
+// The last element child named `name`: the body's w:sectPr, looked for from
+// the end where it stands rather than past every paragraph.
+pugi::xml_node LastChild(pugi::xml_node node, const char* name);
 
 pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node model);
 
