@@ -17,28 +17,27 @@ class WordBackend : public Backend {
   explicit WordBackend(Job& job) : state_(job) {}
 
   void Open() override {
-    word::RunStepBody(state_.job, messages::kWordCannotOpen,
-                      [&] { word::OpenWordDocument(state_); });
+    RunStepBody(state_.job, messages::kWordCannotOpen, [&] { word::OpenWordDocument(state_); });
   }
 
   void Walk() override {
     if (state_.WalkBrokenOff || !state_.WordDocument) return;
-    const bool whole = word::RunStepBody(state_.job, messages::kWalkFailed,
-                                         [&] { word::WalkWordDocument(state_); });
+    const bool whole =
+        RunStepBody(state_.job, messages::kWalkFailed, [&] { word::WalkWordDocument(state_); });
     if (!whole) state_.WalkBrokenOff = true;
   }
 
   void Print() override {
-    word::RunStepBody(state_.job, messages::kPrintFailed, [&] { word::PrintWordDocument(state_); });
+    RunStepBody(state_.job, messages::kPrintFailed, [&] { word::PrintWordDocument(state_); });
   }
 
   void ExportPdf() override {
-    word::RunStepBody(state_.job, messages::kPdfExportFailed,
-                      [&] { word::ExportWordDocumentAsPdf(state_); });
+    RunStepBody(state_.job, messages::kPdfExportFailed,
+                [&] { word::ExportWordDocumentAsPdf(state_); });
   }
 
   void Close() override {
-    word::RunStepBody(state_.job, messages::kCloseFailed, [&] { word::CloseWordDocument(state_); });
+    RunStepBody(state_.job, messages::kCloseFailed, [&] { word::CloseWordDocument(state_); });
   }
 
  private:

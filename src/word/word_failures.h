@@ -1,8 +1,8 @@
 // How the Word steps handle failing document calls. Inside the open, print and
 // close steps a failing call is noted and the step goes on until it tests the
 // note at a fixed point. Elsewhere a failing call breaks off the step, and the
-// step boundary turns it into the step's message, so no exception leaves a
-// step.
+// step boundary (job/step_boundary.h) turns it into the step's message, so no
+// exception leaves a step.
 #pragma once
 
 #include <exception>
@@ -12,6 +12,7 @@
 #include "docx/word_model.h"
 #include "job/backend.h"
 #include "job/job.h"
+#include "job/step_boundary.h"
 
 namespace ormi::word {
 
@@ -33,19 +34,5 @@ class NotedFailures {
  private:
   bool noted_ = false;
 };
-
-// Runs the body of a step. A failure that leaves it is reported as `message`
-// through Job::Fail; true when the body ran to its end.
-template <class Body>
-bool RunStepBody(Job& job, std::u16string_view message, Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const std::exception&) {
-  } catch (...) {
-  }
-  job.Fail(std::u16string(message));
-  return false;
-}
 
 }  // namespace ormi::word

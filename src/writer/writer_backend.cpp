@@ -6,6 +6,7 @@
 #include "writer/writer_backend.h"
 
 #include "job/messages.h"
+#include "job/step_boundary.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
@@ -20,31 +21,27 @@ class WriterBackend : public Backend {
   ~WriterBackend() override { EndOfficeAfterFailure(session_); }
 
   void Open() override {
-    Guard([this] { OpenWriterDocument(session_); });
+    RunStep(messages::kWriterCannotOpen, [this] { OpenWriterDocument(session_); });
   }
   void Walk() override {
     session_.job.run.RepeatWalk = false;
-    Guard([this] { WalkWriterDocument(session_); }, messages::kWalkFailed);
+    RunStep(messages::kWalkFailed, [this] { WalkWriterDocument(session_); });
   }
   void Print() override {
-    Guard([this] { PrintWriterDocument(session_); });
+    RunStep(messages::kWriterCannotOpen, [this] { PrintWriterDocument(session_); });
   }
   void ExportPdf() override {
-    Guard([this] { ExportWriterDocumentAsPdf(session_); }, messages::kPdfExportFailed);
+    RunStep(messages::kPdfExportFailed, [this] { ExportWriterDocumentAsPdf(session_); });
   }
   void Close() override {
-    Guard([this] { CloseWriterDocument(session_); });
+    RunStep(messages::kWriterCannotOpen, [this] { CloseWriterDocument(session_); });
   }
 
  private:
-  template <typename Step>
-  void Guard(Step step, std::u16string_view message = messages::kWriterCannotOpen) {
-    try {
-      step();
-    } catch (...) {
-      session_.job.run.RepeatWalk = false;
-      session_.job.Fail(message);
-    }
+  // A step broken off asks for no further walk.
+  template <typename Body>
+  void RunStep(std::u16string_view message, Body body) {
+    if (!RunStepBody(session_.job, message, body)) session_.job.run.RepeatWalk = false;
   }
 
   WriterSession session_;
