@@ -193,9 +193,28 @@ TEST(JobFileTest, JunkNeverBreaksTheReader) {
   Fixture f;
   std::string junk;
   for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>((i * 7919) % 256));
-  junk += std::string(1 << 20, 'x');  // a 1 MB line
+  junk += "\r\n" + Line("lunga", "", "c", std::string(1 << 20, 'x'));  // a 1 MB line
   ParseJobFile(junk, f.job);
-  EXPECT_GT(f.job.variables.Count(), 0);
+  // Whatever the bytes, every variable read has a name, trimmed and in upper
+  // case, a row in range, an upper-case type and no line feed in its value;
+  // and the long line after the junk is read whole.
+  const int count = f.job.variables.Count();
+  ASSERT_GT(count, 1);
+  for (int i = 1; i <= count; ++i) {
+    const Variable& v = f.job.variables[i];
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(v.Name.empty());
+    EXPECT_EQ(v.Name, Trim(v.Name));
+    EXPECT_EQ(v.Name, ToUpper(v.Name));
+    EXPECT_GE(v.Row, -32768);
+    EXPECT_LE(v.Row, 32767);
+    EXPECT_EQ(v.Type, ToUpper(v.Type));
+    EXPECT_EQ(v.Value.find(u'\n'), std::u16string::npos);
+  }
+  const Variable& last = f.job.variables[count];
+  EXPECT_EQ(last.Name, u"LUNGA");
+  EXPECT_EQ(last.Type, u'C');
+  EXPECT_EQ(last.Value, std::u16string(1 << 20, u'x'));
 }
 
 }  // namespace

@@ -81,10 +81,19 @@ TEST(ParseConditionTest, ManyTermsAndLongConditions) {
   EXPECT_EQ(parsed.terms[39].Variable, u"A39");
   EXPECT_EQ(parsed.terms[38].Connector, u"AND");
 
-  // Text that fits no rule, at length, still ends.
+  // Text that fits no rule, at length, is passed over: of what follows it the
+  // first two '&' make an empty reference, the third and the last one a
+  // reference whose name holds the operators and connectors, which so start
+  // nothing. The second reference takes the place of the first in term 1.
   std::u16string junk(5000, u'x');
   junk += u"&&&<<>>==  OR  AND &";
-  EXPECT_GE(ParseCondition(junk).reference_count, 0);
+  const ParsedCondition passed_over = ParseCondition(junk);
+  EXPECT_EQ(passed_over.reference_count, 2);
+  ASSERT_EQ(passed_over.terms.size(), 2u);
+  EXPECT_EQ(passed_over.terms[0].Variable, u"<<>>==  OR  AND ");
+  EXPECT_EQ(passed_over.terms[0].Operator, u"");
+  EXPECT_EQ(passed_over.terms[0].Connector, u"");
+  EXPECT_EQ(passed_over.terms[1].Variable, u"");
 }
 
 TEST(CompareValuesTest, TextsAndNumbers) {
