@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "docx/word_model.h"
 #include "fuzz_support.h"
 #include "platform/text.h"
-#include "docx/word_model.h"
 
 namespace {
 

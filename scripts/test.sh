@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds ORMI and runs the whole test suite: the unit and end-to-end tests, the
-# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target briefly. ORMI_QUICK=1 runs only the first pass.
+# Builds ORMI and runs the whole test suite: the formatting of every source, the
+# unit and end-to-end tests, the same suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target briefly. ORMI_QUICK=1 runs
+# only the formatting and the first pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+echo "== formatting"
+# Every source as .clang-format gives it; a file that differs fails the run
+# (clang-format-14 -i FILE formats it).
+find src fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 clang-format-14 --dry-run -Werror
 # Printing tests print for real on a PDF printer.
 [ "$(id -u)" = 0 ] && bash scripts/start-printer.sh
 echo "== tests"
