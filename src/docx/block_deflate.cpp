@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "docx/ordered_pool.h"
 #include "docx/word_error.h"
@@ -81,13 +84,49 @@ class BlockCompressor {
   std::string room_;
 };
 
-// Each deflating thread keeps its stream for the blocks it takes; so does the
-// serializing thread, for the last block of a part and for the parts of one
-// block, which are many in a package.
-DeflatedBlock CompressOnThisThread(BlockInput& block) {
-  thread_local BlockCompressor compressor;
-  return compressor.Compress(block);
-}
+// Streams set up once and lent to each block, whichever thread deflates it: a
+// package has many parts of one block, and a stream costs a few hundred
+// kilobytes to set up. They are kept here rather than by each thread, since
+// a thread's own object with a destructor needs memory to register it, which
+// an address-space limit may refuse, and the C library then aborts.
+class KeptCompressors {
+ public:
+  DeflatedBlock Compress(BlockInput& block) {
+    std::unique_ptr<BlockCompressor> compressor = Take();
+    DeflatedBlock result = compressor->Compress(block);
+    Keep(std::move(compressor));
+    return result;
+  }
+
+ private:
+  std::unique_ptr<BlockCompressor> Take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!kept_.empty()) {
+        std::unique_ptr<BlockCompressor> compressor = std::move(kept_.back());
+        kept_.pop_back();
+        return compressor;
+      }
+    }
+    return std::make_unique<BlockCompressor>();
+  }
+  // A stream that finds no room on the shelf is ended.
+  void Keep(std::unique_ptr<BlockCompressor> compressor) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() > kMaxThreads) return;
+    try {
+      kept_.push_back(std::move(compressor));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<BlockCompressor>> kept_;
+};
+
+KeptCompressors g_compressors;
+
+DeflatedBlock CompressBlock(BlockInput& block) { return g_compressors.Compress(block); }
 
 unsigned ThreadCount(unsigned asked) {
   if (asked != 0) return asked;
@@ -118,7 +157,7 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
       return block;
     };
     auto submit = [&](std::shared_ptr<BlockInput> block) {
-      pool->Submit([block] { return CompressOnThisThread(*block); });
+      pool->Submit([block] { return CompressBlock(*block); });
     };
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
@@ -134,7 +173,7 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
       }
     });
     // The last block is deflated here while the threads end the others.
-    DeflatedBlock last = CompressOnThisThread(*take_block());
+    DeflatedBlock last = CompressBlock(*take_block());
     if (pool) pool->Finish();
     collect(last);
   }

@@ -22,9 +22,18 @@ class OrderedPool {
  public:
   using Task = std::function<Result()>;
 
+  // Starts up to `threads` threads. Where the system refuses one (no memory
+  // for its stack), the pool works with those it has; with none at all the
+  // refusal is thrown, the threads of a pool never left unjoined.
   OrderedPool(unsigned threads, std::function<void(Result&)> collect)
-      : collect_(std::move(collect)), max_in_flight_(threads + 1) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+      : collect_(std::move(collect)) {
+    try {
+      threads_.reserve(threads);
+      for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+      if (threads_.empty()) throw;
+    }
+    max_in_flight_ = threads_.size() + 1;
   }
   // Stops the threads once their current tasks end; results not collected
   // are dropped.
@@ -96,7 +105,7 @@ class OrderedPool {
   }
 
   std::function<void(Result&)> collect_;
-  const std::size_t max_in_flight_;
+  std::size_t max_in_flight_ = 1;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<std::unique_ptr<Slot>> slots_;  // submitted and not yet collected

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "job/messages.h"
@@ -219,7 +220,9 @@ void ParseJobFile(std::string_view bytes, Job& job) {
   }
 }
 
-void ReadJobParameterFile(Job& job) {
+namespace {
+
+void ReadAndOpenLog(Job& job) {
   const std::u16string& path = job.run.JobFilePath;
   std::optional<std::string> bytes = job.files.ReadFile(path);
   if (!bytes) {
@@ -245,6 +248,22 @@ void ReadJobParameterFile(Job& job) {
     return;
   }
   job.variables.Sort();
+}
+
+}  // namespace
+
+void ReadJobParameterFile(Job& job) {
+  try {
+    ReadAndOpenLog(job);
+  } catch (const std::exception&) {
+    // The system refused the memory for the file's content or its lines: the
+    // file could not be read, and the run goes on as with an unreadable one.
+    job.reporter.CloseLog();
+    job.settings = JobSettings();
+    job.variables = VariableTable();
+    job.table_names = TableNameList();
+    job.Fail(u"Errore - Apertura del file parametri \r\n" + job.run.JobFilePath);
+  }
 }
 
 }  // namespace ormi

@@ -10,9 +10,13 @@
 #include "main/run_sequence.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 int main(int argc, char** argv) {
+  // A caller that stopped reading standard error, or a file-size limit, ends
+  // a write, not the run: its step reports the failure and cleans up.
+  ormi::IgnoreWriteSignals();
   std::vector<std::string> argument_list(argv + 1, argv + argc);
   auto files = ormi::CreateFileSystem();
   switch (ormi::ClassifyCommandLine(argument_list, *files)) {

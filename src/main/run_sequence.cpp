@@ -28,6 +28,24 @@ std::vector<std::u16string> SplitAtHash(const std::u16string& text) {
   }
 }
 
+// Runs one back-end step; false when the step let a failure out (the system
+// refusing memory or a thread where the step does not look for it). That
+// failure is reported as `message`, so that the run still ends in order: the
+// log closed, the office ended, the temporary files removed.
+template <class Step>
+bool RunStep(Job& job, std::u16string_view message, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (...) {
+  }
+  try {
+    job.Fail(message);
+  } catch (...) {
+  }
+  return false;
+}
+
 void RepeatWriterWalk(Job& job, Backend& backend) {
   job.run.RepeatWalk = true;
   for (int walks = 0; job.run.RepeatWalk && walks < kMaxWriterWalks; ++walks) {
@@ -35,21 +53,29 @@ void RepeatWriterWalk(Job& job, Backend& backend) {
   }
 }
 
-void RunBackend(Job& job, Backend& backend, bool writer) {
-  if (!job.Failed()) backend.Open();
-  if (!job.Failed()) {
+// False when a step let a failure out.
+bool RunBackend(Job& job, Backend& backend, bool writer) {
+  bool whole = true;
+  auto step = [&](auto&& body) {
+    if (whole && !job.Failed()) whole = RunStep(job, messages::kWalkFailed, body);
+  };
+  step([&] { backend.Open(); });
+  step([&] {
     if (!writer || job.settings.OoNoShape) {
       backend.Walk();
       backend.Walk();
     } else {
       RepeatWriterWalk(job, backend);
     }
-  }
-  if (!job.Failed() && job.settings.Print) backend.Print();
+  });
+  if (job.settings.Print) step([&] { backend.Print(); });
   // A failed export leaves the merged document to be saved as usual.
-  const bool merged = !job.Failed();
-  if (merged && !job.settings.FilePdf.empty()) backend.ExportPdf();
-  if (merged) backend.Close();
+  const bool merged = whole && !job.Failed();
+  if (merged && !job.settings.FilePdf.empty()) {
+    RunStep(job, messages::kPdfExportFailed, [&] { backend.ExportPdf(); });
+  }
+  if (merged) whole = RunStep(job, messages::kWalkFailed, [&] { backend.Close(); });
+  return whole;
 }
 
 }  // namespace
@@ -71,11 +97,14 @@ int RunOrmi(const std::u16string& arguments, RunServices& services) {
   ReadJobParameterFile(job);
 
   bool editor_found = false;
+  bool whole = true;
   const std::u16string& kind = job.run.EditorKind;
   if (kind == u"WORD" || kind == u"SWRITER") {
-    if (std::unique_ptr<Backend> backend = services.backends(kind, job)) {
+    std::unique_ptr<Backend> backend;
+    whole = RunStep(job, messages::kWalkFailed, [&] { backend = services.backends(kind, job); });
+    if (backend) {
       editor_found = true;
-      RunBackend(job, *backend, kind == u"SWRITER");
+      whole = RunBackend(job, *backend, kind == u"SWRITER");
     }
   }
   if (!editor_found) services.display.ShowWarningBox(std::u16string(messages::kNoEditorWarning));
@@ -84,7 +113,7 @@ int RunOrmi(const std::u16string& arguments, RunServices& services) {
   reporter.CloseLog();
 
   if (!editor_found) return kExitNoEditor;
-  return reporter.ErrorReported() ? kExitError : kExitOk;
+  return reporter.ErrorReported() || !whole ? kExitError : kExitOk;
 }
 
 }  // namespace ormi

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "job/messages.h"
 #include "platform/fakes.h"
 #include "platform/text.h"
 
@@ -15,6 +17,7 @@ namespace {
 struct StepLog {
   std::string steps;
   std::string fail_on;      // one of "open", "walk", "print", "pdf", "close"
+  std::string throw_on;     // a step the system fails under it (no memory)
   int insertions_left = 0;  // Writer: walks that insert a file
 };
 
@@ -37,6 +40,7 @@ class RecordingBackend : public Backend {
  private:
   void Step(const std::string& name) {
     log_.steps += name + " ";
+    if (log_.throw_on == name) throw std::bad_alloc();
     if (log_.fail_on == name) job_.Fail(u"Errore - " + Utf16FromUtf8(name));
   }
   Job& job_;
@@ -153,6 +157,48 @@ TEST(RunSequenceTest, StepsAreGatedByTheCurrentMessage) {
       EXPECT_EQ(run.log.steps, c.steps);
     }
   }
+}
+
+TEST(RunSequenceTest, AFailureLeavingAStepIsTheStepsFailure) {
+  struct Case {
+    std::string throw_on;
+    std::string steps;
+    std::u16string_view message;
+  } cases[] = {
+      {"open", "open ", messages::kWalkFailed},
+      {"walk", "open walk ", messages::kWalkFailed},
+      {"print", "open walk walk print ", messages::kWalkFailed},
+      // As a failed export does, one that lets a failure out still saves.
+      {"pdf", "open walk walk print pdf close ", messages::kPdfExportFailed},
+      {"close", "open walk walk print pdf close ", messages::kWalkFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.throw_on);
+    FakeRun run;
+    run.files.files[u"/job.txt"] = "&FILEPDF             /o.pdf\r\n&PRINT\r\n" + kJob;
+    run.log.throw_on = c.throw_on;
+    EXPECT_EQ(run.Start(u"/job.txt#WORD"), kExitError);
+    EXPECT_EQ(run.log.steps, c.steps);
+    EXPECT_EQ(run.display.record.message_lines,
+              std::vector<std::u16string>{std::u16string(c.message)});
+  }
+}
+
+TEST(RunSequenceTest, AJobFileWithoutMemoryToReadItIsUnreadable) {
+  struct RefusingFileSystem : testing::MemoryFileSystem {
+    std::optional<std::string> ReadFile(const std::u16string&) override { throw std::bad_alloc(); }
+  };
+  FakeRun run;
+  RefusingFileSystem files;
+  RunServices services{run.display, files,
+                       [&](const std::u16string&, Job& job) -> std::unique_ptr<Backend> {
+                         return std::make_unique<RecordingBackend>(job, run.log);
+                       },
+                       [] { return std::u16string(u"WORD"); }};
+  EXPECT_EQ(RunOrmi(u"/job.txt#WORD", services), kExitError);
+  EXPECT_EQ(run.log.steps, "");
+  EXPECT_EQ(run.display.record.message_lines,
+            (std::vector<std::u16string>{u"Errore - Apertura del file parametri ", u"/job.txt"}));
 }
 
 TEST(RunSequenceTest, JobFileFailuresSkipTheBackendAndShowTheWindow) {

@@ -1,5 +1,6 @@
 #include "office/office_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -83,6 +84,30 @@ constexpr char kOfficeSocketsFile[] = "office.sockets";
 // Where the office's pipes live, as local sockets.
 constexpr char kPipeSocketPrefix[] = "/tmp/OSL_PIPE_";
 
+// Removes a folder and all it holds with one descriptor open at a time: each
+// folder's names are read and its descriptor closed before its subfolders are
+// entered, so that the removal works at the edge of the descriptor limit.
+void RemoveFolderTree(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+  }
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      RemoveFolderTree(path);
+    } else {
+      unlink(path.c_str());
+    }
+  }
+  rmdir(folder.c_str());
+}
+
 // Folders of runs that ended without removing theirs (ended by a signal):
 // neither their ORMI nor their office runs any more. A folder whose office
 // still runs (a document left open for the user) stays.
@@ -100,7 +125,7 @@ void RemoveAbandonedFolders(const std::filesystem::path& temp_root) {
     for (std::string socket; std::getline(sockets, socket);) {
       if (socket.rfind(kPipeSocketPrefix, 0) == 0) unlink(socket.c_str());
     }
-    std::filesystem::remove_all(entry.path(), error);
+    RemoveFolderTree(entry.path().string());
   }
 }
 
@@ -226,9 +251,12 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
       (temp_root / (kFolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) return nullptr;
-
   std::unique_ptr<OfficeProcess> office(new OfficeProcess);
+  // The descriptor that the folder's removal will use, taken before the
+  // folder exists: a run at the descriptor limit still removes it.
+  office->spare_descriptor_ = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (office->spare_descriptor_ < 0) return nullptr;
+  if (mkdtemp(buffer.data()) == nullptr) return nullptr;
   office->temp_dir_ = buffer.data();
   office->pipe_name_ = "ormi_" + std::to_string(getpid()) + "_" + RandomSuffix();
   std::string profile_dir = office->temp_dir_ + "/profile";
@@ -256,6 +284,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   pid_t pid = fork();
   if (pid < 0) return nullptr;
   if (pid == 0) {
+    RestoreWriteSignals();
     setpgid(0, 0);
     if (!options.may_outlive_ormi) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -292,8 +321,14 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
 OfficeProcess::~OfficeProcess() {
   if (!left_running_) {
     Kill();
-    std::error_code error;
-    if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, error);
+    if (spare_descriptor_ >= 0) close(spare_descriptor_);
+    try {
+      if (!temp_dir_.empty()) RemoveFolderTree(temp_dir_);
+    } catch (const std::exception&) {
+      // No memory left for the names: the next run removes the folder.
+    }
+  } else if (spare_descriptor_ >= 0) {
+    close(spare_descriptor_);
   }
 }
 

@@ -78,6 +78,7 @@ class OfficeProcess {
   int exit_status_ = 0;
   bool left_running_ = false;
   std::string temp_dir_;
+  int spare_descriptor_ = -1;  // closed for the removal of temp_dir_
   std::string pipe_name_;
   std::vector<std::string> sockets_;
 };

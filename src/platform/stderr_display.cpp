@@ -8,11 +8,14 @@
 namespace ormi {
 namespace {
 
+// A line that cannot be written (no one reads standard error any more) is
+// given up, as written: the run goes on to its end.
 void WriteLine(const std::u16string& line) {
   std::string bytes = Utf8FromUtf16(line);
   bytes.push_back('\n');
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
+  std::clearerr(stderr);
 }
 
 class StderrMessageWindow : public MessageWindow {

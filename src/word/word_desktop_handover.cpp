@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace ormi::word {
@@ -21,6 +22,7 @@ void HandOverToDesktop(const std::u16string& path) {
   if (child == 0) {
     ::setsid();
     if (::fork() == 0) {
+      RestoreWriteSignals();
       const int null_device = ::open("/dev/null", O_RDWR);
       if (null_device >= 0) {
         ::dup2(null_device, STDIN_FILENO);
