@@ -262,7 +262,7 @@ void ReadJobParameterFile(Job& job) {
     job.settings = JobSettings();
     job.variables = VariableTable();
     job.table_names = TableNameList();
-    job.Fail(u"Errore - Apertura del file parametri \r\n" + job.run.JobFilePath);
+    job.Fail(messages::WithPath(messages::kJobFileNotOpened, job.run.JobFilePath));
   }
 }
 

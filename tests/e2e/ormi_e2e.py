@@ -62,10 +62,12 @@ def is_sanitized(binary=None):
         return b"__asan_init" in f.read()
 
 
-def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None):
+def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None, descriptors=None):
     """What a run's process sets before it starts: an address-space limit (left
-    out for a sanitized binary), a processor-time limit, no core file, and a
-    file-size limit past which writes fail with EFBIG instead of ending it."""
+    out for a sanitized binary), a processor-time limit, no core file, a
+    file-size limit and a number of file descriptors. Signals stay as a caller
+    that knows nothing of ORMI leaves them: a write past the file-size limit
+    raises SIGXFSZ, one to a pipe no one reads SIGPIPE."""
     memory = None if memory_bytes is None or is_sanitized() else memory_bytes
 
     def apply():
@@ -75,8 +77,11 @@ def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None):
             resource.setrlimit(resource.RLIMIT_CPU, (cpu_seconds, cpu_seconds))
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         if file_bytes is not None:
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_bytes, file_bytes))
+        if descriptors is not None:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
+        for number in (signal.SIGPIPE, signal.SIGXFSZ):
+            signal.signal(number, signal.SIG_DFL)
     return apply
 
 
