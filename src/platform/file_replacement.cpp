@@ -60,9 +60,20 @@ FileReplacement::~FileReplacement() {
   if (!committed_) ::unlink(temporary_.c_str());
 }
 
-std::unique_ptr<FileReplacement> FileReplacement::Begin(const std::u16string& target) {
+std::unique_ptr<FileReplacement> FileReplacement::Begin(
+    const std::u16string& target, std::initializer_list<std::u16string> kept) {
   const std::string native = NativePath(target);
   if (native.empty() || native.back() == '/') return nullptr;
+  struct stat existing;
+  if (::stat(native.c_str(), &existing) == 0) {
+    for (const std::u16string& file : kept) {
+      struct stat other;
+      if (::stat(NativePath(file).c_str(), &other) == 0 && other.st_dev == existing.st_dev &&
+          other.st_ino == existing.st_ino) {
+        return nullptr;
+      }
+    }
+  }
   RemoveStaleTemporaries(native);
   std::string temporary = TemporaryPatternBeside(native);
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

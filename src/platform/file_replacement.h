@@ -8,6 +8,7 @@
 // RemoveStaleTemporaries().
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +18,11 @@ namespace ormi {
 class FileReplacement {
  public:
   // Creates the empty temporary file beside `target`, after removing the
-  // stale ones of ended runs; nothing when the folder cannot be written.
-  static std::unique_ptr<FileReplacement> Begin(const std::u16string& target);
+  // stale ones of ended runs. Nothing when the folder cannot be written, or
+  // when `target` names one of the files `kept` (the same file, under any of
+  // its names), which must never be replaced.
+  static std::unique_ptr<FileReplacement> Begin(const std::u16string& target,
+                                                std::initializer_list<std::u16string> kept = {});
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;

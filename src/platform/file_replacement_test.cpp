@@ -118,5 +118,23 @@ TEST(FileReplacementTest, NoTemporaryFileWhereTheFolderCannotTakeOne) {
   EXPECT_EQ(folder.Names(), "file");
 }
 
+TEST(FileReplacementTest, TheFilesToKeepAreNeverReplaced) {
+  Folder folder;
+  const std::string kept = folder.Path("modello.docx");
+  Write(kept, "PK template");
+  ASSERT_EQ(::symlink(kept.c_str(), folder.Path("collegamento.pdf").c_str()), 0);
+  ASSERT_EQ(::link(kept.c_str(), folder.Path("stesso.pdf").c_str()), 0);
+  const std::u16string keep[] = {u"/nonexistent/out.docx", Utf16FromUtf8(kept)};
+  for (const std::string& target : {kept, folder.Path("collegamento.pdf"),
+                                    folder.Path("stesso.pdf"), folder.Path("./modello.docx")}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(FileReplacement::Begin(Utf16FromUtf8(target), {keep[0], keep[1]}), nullptr);
+  }
+  EXPECT_EQ(Read(kept), "PK template");
+  EXPECT_EQ(folder.Names(), "collegamento.pdf modello.docx stesso.pdf");
+  EXPECT_NE(FileReplacement::Begin(Utf16FromUtf8(folder.Path("altro.pdf")), {keep[0], keep[1]}),
+            nullptr);
+}
+
 }  // namespace
 }  // namespace ormi

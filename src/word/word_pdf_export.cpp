@@ -12,7 +12,8 @@ void ExportWordDocumentAsPdf(WordBackendState& state) {
   Job& job = state.job;
   NotedFailures failures;
   failures.Clear();
-  std::unique_ptr<FileReplacement> pdf = FileReplacement::Begin(job.settings.FilePdf);
+  std::unique_ptr<FileReplacement> pdf =
+      FileReplacement::Begin(job.settings.FilePdf, {job.settings.FileIn, job.settings.FileOut});
   failures.NoteIf(pdf == nullptr || !state.WordDocument.has_value());
   if (!failures.Any()) {
     failures.Note(

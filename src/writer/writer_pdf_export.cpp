@@ -13,7 +13,8 @@ namespace ormi {
 
 void ExportWriterDocumentAsPdf(WriterSession& session) {
   Job& job = session.job;
-  std::unique_ptr<FileReplacement> pdf = FileReplacement::Begin(job.settings.FilePdf);
+  std::unique_ptr<FileReplacement> pdf =
+      FileReplacement::Begin(job.settings.FilePdf, {job.settings.FileIn, job.settings.FileOut});
   std::optional<std::u16string> url;
   if (pdf) url = FileUrlFromPath(pdf->TemporaryPath());
   const bool exported = url && session.document.IsValid() &&

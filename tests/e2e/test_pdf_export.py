@@ -218,22 +218,35 @@ class PdfExportTest(unittest.TestCase):
         missing = os.path.join(self.folder, "manca", "lettera.pdf")
         a_folder = os.path.join(self.folder, "cartella.pdf")
         os.mkdir(a_folder)
+        # The target, or the file of the job it names: the template and the
+        # output are never replaced by the PDF.
         cases = [
             ("folder missing", "WORD", missing),
             ("folder missing", "SWRITER", missing),
             ("target is a folder", "WORD", a_folder),
             ("target is a folder", "SWRITER", a_folder),
+            ("target is the template", "WORD", "template"),
+            ("target is the template", "SWRITER", "template"),
+            ("target is the output", "WORD", "output"),
+            ("target is the output", "SWRITER", "output"),
         ]
         for name, editor, pdf in cases:
             with self.subTest(name, editor=editor):
                 folder = tempfile.mkdtemp(dir=self.folder)
                 make_template = dict((b[0], b[1]) for b in BACKENDS)[editor]
-                job = make_job(editor, folder, make_template(folder), pdf)
+                template = make_template(folder)
+                with open(template, "rb") as f:
+                    template_bytes = f.read()
+                job = make_job(editor, folder, template, None)
+                target = {"template": template, "output": job.file_out}.get(pdf, pdf)
+                job = make_job(editor, folder, template, target)
                 result = run_job(job, editor)
                 self.assertEqual(result.status, 1, result.stderr)
                 self.assertEqual(result.messages(), [PDF_FAILED])
                 self.assertTrue(os.path.isdir(a_folder))
                 self.assertFalse(os.path.exists(missing))
+                with open(template, "rb") as f:
+                    self.assertEqual(f.read(), template_bytes)
                 self.assertIn("Spettabile Bianchi Costruzioni", merged_text(editor, job.file_out))
                 self.assertEqual(leftovers(folder) + leftovers(self.folder), [])
 
