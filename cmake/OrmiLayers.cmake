@@ -49,6 +49,9 @@ function(ormi_layer name)
     list(TRANSFORM LAYER_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     add_library(ormi_${name}_tests OBJECT ${LAYER_TESTS})
     target_include_directories(ormi_${name}_tests PRIVATE ${view})
+    # Every test source shows UTF-16 text in its failures the same way.
+    target_compile_options(ormi_${name}_tests PRIVATE
+                           -include ${CMAKE_SOURCE_DIR}/src/platform/test_printing.h)
     target_link_libraries(ormi_${name}_tests PRIVATE ormi_${name} GTest::gtest GTest::gmock)
     set_property(GLOBAL APPEND PROPERTY ORMI_LAYER_TESTS ormi_${name}_tests)
   endif()

@@ -85,7 +85,7 @@ TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
     std::optional<std::string> first;
     for (auto [piece, threads] :
          {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
-      SCOPED_TRACE(testing::Message() << content.size() << " bytes, pieces " << piece << ", "
+      SCOPED_TRACE(::testing::Message() << content.size() << " bytes, pieces " << piece << ", "
                                       << threads << " threads");
       engine::ZipWriter writer;
       writer.AddDeflated("word/document.xml",

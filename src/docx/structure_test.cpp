@@ -329,7 +329,7 @@ TEST(StructureTest, CellsFoundByRowAndColumn) {
                {1, 2, u"a2\r\a"}, {2, 1, u"b1\r\a"}, {2, 3, u""},
                {1, 4, u""},       {1, 0, u""},       {3, 1, u""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    SCOPED_TRACE(::testing::Message() << c.row << "," << c.column);
     if (c.text.empty()) {
       EXPECT_THROW(table.GetCell(c.row, c.column), WordError);
     } else {

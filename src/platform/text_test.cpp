@@ -46,7 +46,7 @@ TEST(TextSearch, FindsWhatStringViewFinds) {
         if (at + 3 < length) text[at + 3] = unit;
         const std::u16string_view view = text;
         for (std::size_t from = 0; from <= length + 1; ++from) {
-          SCOPED_TRACE(testing::Message()
+          SCOPED_TRACE(::testing::Message()
                        << static_cast<int>(unit) << " " << length << " " << at << " " << from);
           ASSERT_EQ(FindUnit(view, unit, from), view.find(unit, from));
           for (std::u16string_view what :

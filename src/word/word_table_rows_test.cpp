@@ -47,7 +47,7 @@ TEST(TemplateCellTextTest, EachColumnShowsOnlyItsOwnEntries) {
       {&none, 1, u""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "column " << c.column->ColumnNumber << " offset " << c.offset);
     EXPECT_EQ(TemplateCellText(table, *c.column, c.offset), c.expected);
   }

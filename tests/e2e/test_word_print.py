@@ -21,19 +21,22 @@ class WordPrintTest(unittest.TestCase):
             e2e.add_runs(doc.add_paragraph(), "Stampa per &CLI", "ENTE&")
             template = os.path.join(folder, "modello.docx")
             doc.save(template)
-            out = os.path.join(folder, "stampa-word.docx")
+            # The print job carries the document's name: one of this run alone, as
+            # other suites may print at the same time.
+            name = "stampa-word-%d" % os.getpid()
+            out = os.path.join(folder, name + ".docx")
             before = e2e.printed_pdfs()
             result = Job(folder, template, out, [Variable("CLIENTE", "Rossi Stampa")],
                          flags=["&PRINT"]).run(env={"TMPDIR": folder})
             self.assertEqual((result.status, result.messages()), (0, []), result.stderr)
             self.assertEqual(e2e.body_texts(e2e.open_document(out)), ["Stampa per Rossi Stampa"])
-            printed = e2e.wait_for_print(before, "stampa-word")
+            printed = e2e.wait_for_print(before, name)
             self.assertEqual(len(printed), 1)
             info = subprocess.run(["pdfinfo", printed[0]], capture_output=True, text=True).stdout
             self.assertRegex(info, r"Pages:\s+1\n")
             # Nothing of the print is left behind in the temporary folder.
             self.assertEqual(sorted(os.listdir(folder)),
-                             sorted(["modello.docx", "stampa-word.docx", "job.txt", "ormi.log"]))
+                             sorted(["modello.docx", name + ".docx", "job.txt", "ormi.log"]))
 
 
 if __name__ == "__main__":

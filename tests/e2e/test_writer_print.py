@@ -27,12 +27,15 @@ class WriterPrintTest(unittest.TestCase):
 
     def test_document_printed_then_saved(self):
         before = e2e.printed_pdfs()
-        out = os.path.join(self.folder, "uscita-stampa.odt")
+        # The print job carries the document's name: one of this run alone, as
+        # other suites may print at the same time.
+        name = "uscita-stampa-%d" % os.getpid()
+        out = os.path.join(self.folder, name + ".odt")
         result = Job(self.folder, self.template, out, [Variable("CLIENTE", "Rossi Stampa")],
                      flags=["&PRINT"], editor="SWRITER").run(env={"TMPDIR": self.folder})
         self.assertEqual(result.messages(), [])
         self.assertEqual(Result(out).body_paragraphs(), ["Stampa per Rossi Stampa"])
-        printed = e2e.wait_for_print(before, "uscita-stampa")
+        printed = e2e.wait_for_print(before, name)
         self.assertEqual(len(printed), 1)
         # The text goes through PostScript and comes out as bare glyphs, so
         # only the page is checked.
