@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fakes.h"
+#include "job/job_fixture.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -17,12 +17,7 @@ std::string Line(std::string name, std::string row = "", std::string type = "",
   return name + row + type + value;
 }
 
-struct Fixture {
-  testing::FakeDisplay display;
-  testing::MemoryFileSystem files;
-  Reporter reporter{display};
-  Job job{reporter, display, files};
-};
+using Fixture = testing::JobFixture;
 
 TEST(JobFileTest, FieldsOfVariableLines) {
   struct Case {

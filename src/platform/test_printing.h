@@ -31,15 +31,32 @@ inline void PrintTo(std::u16string_view text, std::ostream* os) {
       continue;
     }
     switch (c) {
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      case u'\r': out += "\\r"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\t': out += "\\t"; continue;
-      case u'\a': out += "\\a"; continue;
-      case u'\v': out += "\\v"; continue;
-      case u'\f': out += "\\f"; continue;
-      default: break;
+      case u'"':
+        out += "\\\"";
+        continue;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      case u'\a':
+        out += "\\a";
+        continue;
+      case u'\v':
+        out += "\\v";
+        continue;
+      case u'\f':
+        out += "\\f";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 || c == 0x7F) {
       hex(static_cast<unsigned>(c));
@@ -72,17 +89,13 @@ namespace testing::internal {
 template <>
 class UniversalPrinter<std::u16string> {
  public:
-  static void Print(const std::u16string& text, std::ostream* os) {
-    ormi::PrintTo(text, os);
-  }
+  static void Print(const std::u16string& text, std::ostream* os) { ormi::PrintTo(text, os); }
 };
 
 template <>
 class UniversalPrinter<std::u16string_view> {
  public:
-  static void Print(std::u16string_view text, std::ostream* os) {
-    ormi::PrintTo(text, os);
-  }
+  static void Print(std::u16string_view text, std::ostream* os) { ormi::PrintTo(text, os); }
 };
 
 }  // namespace testing::internal

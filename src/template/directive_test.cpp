@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fakes.h"
+#include "job/job_fixture.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -25,26 +25,20 @@ class FakeHost : public DirectiveHost {
   bool insert_succeeds = true;
 };
 
-class DirectiveTest : public ::testing::Test {
+class DirectiveTest : public ::testing::Test, protected testing::JobFixture {
  protected:
-  DirectiveTest() : reporter_(display_), job_(reporter_, display_, files_) {}
-
-  void Define(std::vector<Variable> sorted) {
-    for (auto& v : sorted) job_.variables.Add(std::move(v));
-  }
-
   // A walk in miniature: directive paragraphs go to the dispatch, the others
   // survive unless they lie in a false block. Answers the surviving
   // paragraphs joined by '/'.
   std::string Walk(const std::vector<std::u16string>& paragraphs) {
-    job_.StartWalk();
+    job.StartWalk();
     blocks_.Reset();
     std::string kept;
     for (const auto& p : paragraphs) {
       bool survives = true;
       if (p.starts_with(u"&&")) {
         FakeHost host;
-        DispatchDirective(job_, blocks_, host, p);
+        DispatchDirective(job, blocks_, host, p);
         survives = host.removed == 0;
       } else {
         survives = !blocks_.InFalseBlock();
@@ -54,12 +48,6 @@ class DirectiveTest : public ::testing::Test {
     return kept;
   }
 
-  const std::vector<std::u16string>& Messages() const { return display_.record.message_lines; }
-
-  testing::FakeDisplay display_;
-  testing::MemoryFileSystem files_;
-  Reporter reporter_;
-  Job job_;
   BlockState blocks_;
 };
 
@@ -118,7 +106,7 @@ TEST_F(DirectiveTest, Blocks) {
 TEST_F(DirectiveTest, UnmatchedElseAndEndIf) {
   EXPECT_EQ(Walk({u"&&ENDIF", u"X"}), "&&ENDIF/X");
   EXPECT_EQ(blocks_.IfLevel, 0);
-  EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
+  EXPECT_EQ(job.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
   EXPECT_EQ(Walk({u"&&ELSE", u"X"}), "&&ELSE/X");
   EXPECT_EQ(blocks_.IfLevel, 0);
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Errore - ElaboraIf (Troppe ENDIF)",
@@ -147,18 +135,18 @@ TEST_F(DirectiveTest, TooManyNestedBlocks) {
   EXPECT_EQ(blocks_.IfLevel, 0);
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Errore - ElaboraIf (Troppe IF)",
                                                      u"Errore - ElaboraIf (Troppe IF)"}));
-  EXPECT_TRUE(job_.run.CurrentMessage.empty());  // cleared by the last directive
+  EXPECT_TRUE(job.run.CurrentMessage.empty());  // cleared by the last directive
 }
 
 TEST_F(DirectiveTest, MessageIsClearedByTheNextDirectiveAndReportedOnce) {
   Define({{u"A", 0, u'N', u"1"}});
   FakeHost host;
-  DispatchDirective(job_, blocks_, host, u"&&ENDIF");
-  EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
-  DispatchDirective(job_, blocks_, host, u"&& commento");  // a comment leaves it
-  EXPECT_EQ(job_.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
-  DispatchDirective(job_, blocks_, host, u"&&XY");  // no directive, but it clears
-  EXPECT_TRUE(job_.run.CurrentMessage.empty());
+  DispatchDirective(job, blocks_, host, u"&&ENDIF");
+  EXPECT_EQ(job.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
+  DispatchDirective(job, blocks_, host, u"&& commento");  // a comment leaves it
+  EXPECT_EQ(job.run.CurrentMessage, u"Errore - ElaboraIf (Troppe ENDIF)");
+  DispatchDirective(job, blocks_, host, u"&&XY");  // no directive, but it clears
+  EXPECT_TRUE(job.run.CurrentMessage.empty());
   EXPECT_EQ(Messages().size(), 1u);
 }
 
@@ -186,13 +174,13 @@ TEST_F(DirectiveTest, Insert) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.text));
-    display_.record.message_lines.clear();
-    job_.StartWalk();
+    display.record.message_lines.clear();
+    job.StartWalk();
     blocks_.Reset();
     FakeHost host;
     host.insert_succeeds = c.insert_succeeds;
-    DispatchDirective(job_, blocks_, host, c.text);
-    EXPECT_EQ(job_.run.CurrentMessage, c.message);
+    DispatchDirective(job, blocks_, host, c.text);
+    EXPECT_EQ(job.run.CurrentMessage, c.message);
     if (c.message.empty()) {
       EXPECT_TRUE(Messages().empty());
     } else {
@@ -204,17 +192,17 @@ TEST_F(DirectiveTest, Insert) {
       EXPECT_EQ(host.inserted, std::vector<std::u16string>{c.inserted});
     }
     EXPECT_EQ(host.removed, 0);  // the host's insertion takes the paragraph's place
-    EXPECT_EQ(job_.run.ResolvedCount + job_.run.UnresolvedCount, 0);
+    EXPECT_EQ(job.run.ResolvedCount + job.run.UnresolvedCount, 0);
   }
 }
 
 TEST_F(DirectiveTest, InsertInAFalseBlockIsRemovedUnread) {
   Define({{u"ALLEGATO", 0, u'C', u"x.doc"}});
-  job_.StartWalk();
+  job.StartWalk();
   FakeHost host;
-  DispatchDirective(job_, blocks_, host, u"&&IF &NESSUNO&");
-  DispatchDirective(job_, blocks_, host, u"&&INSERT &ALLEGATO&");
-  DispatchDirective(job_, blocks_, host, u"&&INSERT &MANCANTE&");
+  DispatchDirective(job, blocks_, host, u"&&IF &NESSUNO&");
+  DispatchDirective(job, blocks_, host, u"&&INSERT &ALLEGATO&");
+  DispatchDirective(job, blocks_, host, u"&&INSERT &MANCANTE&");
   EXPECT_EQ(host.removed, 3);
   EXPECT_TRUE(host.inserted.empty());
   EXPECT_TRUE(Messages().empty());

@@ -6,20 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "job/job.h"
-#include "job/reporter.h"
-#include "platform/fakes.h"
+#include "job/job_fixture.h"
 
 namespace ormi::word {
 namespace {
 
-class StepBoundaryTest : public ::testing::Test {
- protected:
-  ormi::testing::FakeDisplay display_;
-  ormi::testing::MemoryFileSystem files_;
-  Reporter reporter_{display_};
-  Job job_{reporter_, display_, files_};
-};
+class StepBoundaryTest : public ::testing::Test, protected ormi::testing::JobFixture {};
 
 TEST_F(StepBoundaryTest, WhateverLeavesTheBodyBecomesTheStepMessage) {
   struct {
@@ -32,17 +24,17 @@ TEST_F(StepBoundaryTest, WhateverLeavesTheBodyBecomesTheStepMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    job_.run.CurrentMessage.clear();
-    EXPECT_FALSE(RunStepBody(job_, u"Errore - Prova", c.body));
-    EXPECT_EQ(job_.run.CurrentMessage, u"Errore - Prova");
+    job.run.CurrentMessage.clear();
+    EXPECT_FALSE(RunStepBody(job, u"Errore - Prova", c.body));
+    EXPECT_EQ(job.run.CurrentMessage, u"Errore - Prova");
   }
-  EXPECT_EQ(display_.record.message_lines.size(), 3u);
+  EXPECT_EQ(display.record.message_lines.size(), 3u);
 }
 
 TEST_F(StepBoundaryTest, BodyThatEndsReportsNothing) {
-  EXPECT_TRUE(RunStepBody(job_, u"Errore - Prova", [] {}));
-  EXPECT_TRUE(job_.run.CurrentMessage.empty());
-  EXPECT_TRUE(display_.record.message_lines.empty());
+  EXPECT_TRUE(RunStepBody(job, u"Errore - Prova", [] {}));
+  EXPECT_TRUE(job.run.CurrentMessage.empty());
+  EXPECT_TRUE(display.record.message_lines.empty());
 }
 
 TEST(NotedFailuresTest, AFailingCallIsNotedAndTheStepGoesOn) {

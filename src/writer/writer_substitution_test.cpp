@@ -2,32 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "job/reporter.h"
-#include "platform/fakes.h"
+#include "job/job_fixture.h"
 #include "template/reference.h"
 
 namespace ormi {
 namespace {
 
-class SubstituteInTextTest : public ::testing::Test {
+class SubstituteInTextTest : public ::testing::Test, protected testing::JobFixture {
  protected:
-  SubstituteInTextTest() : reporter_(display_), job_(reporter_, display_, files_) {
-    for (Variable v : std::initializer_list<Variable>{
-             {u"CITTA", 0, u'C', u"Roma"},
-             {u"CNTIMP", 1, u'D', u"10"},
-             {u"CNTIMP", 2, u'D', u"20"},
-             {u"CNTIMP", 3, u'D', u"30"},
-             {u"CNTIMP", 4, u'D', u"40"},
-             {u"SALDO", 0, u'M', u"1500"},
-         }) {
-      job_.variables.Add(v);
-    }
+  SubstituteInTextTest() {
+    Define({
+        {u"CITTA", 0, u'C', u"Roma"},
+        {u"CNTIMP", 1, u'D', u"10"},
+        {u"CNTIMP", 2, u'D', u"20"},
+        {u"CNTIMP", 3, u'D', u"30"},
+        {u"CNTIMP", 4, u'D', u"40"},
+        {u"SALDO", 0, u'M', u"1500"},
+    });
   }
-
-  testing::FakeDisplay display_;
-  testing::MemoryFileSystem files_;
-  Reporter reporter_;
-  Job job_;
 };
 
 TEST_F(SubstituteInTextTest, ParagraphText) {
@@ -46,19 +38,19 @@ TEST_F(SubstituteInTextTest, ParagraphText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-    job_.run.ResolvedCount = job_.run.UnresolvedCount = 0;
+    job.run.ResolvedCount = job.run.UnresolvedCount = 0;
     std::u16string text = c.text;
-    EXPECT_EQ(SubstituteInText(job_, text, 0, nullptr), 0);
+    EXPECT_EQ(SubstituteInText(job, text, 0, nullptr), 0);
     EXPECT_EQ(text, c.expected);
-    EXPECT_EQ(job_.run.ResolvedCount, c.resolved);
-    EXPECT_EQ(job_.run.UnresolvedCount, c.unresolved);
+    EXPECT_EQ(job.run.ResolvedCount, c.resolved);
+    EXPECT_EQ(job.run.UnresolvedCount, c.unresolved);
   }
 }
 
 TEST_F(SubstituteInTextTest, CellMarksMultiRowColumns) {
   CntMarks marks(3);
   std::u16string text = u"&CNTIMP-&";
-  EXPECT_EQ(SubstituteInText(job_, text, 3, &marks), 4);
+  EXPECT_EQ(SubstituteInText(job, text, 3, &marks), 4);
   EXPECT_TRUE(marks.row_found);
   EXPECT_EQ(marks.column_index[3], 2);
   EXPECT_EQ(marks.column_sign[3], -1);
@@ -67,7 +59,7 @@ TEST_F(SubstituteInTextTest, CellMarksMultiRowColumns) {
   // An undefined CNT name still marks the row, with no entries to fill it.
   CntMarks undefined(2);
   text = u"&cntnone&";
-  EXPECT_EQ(SubstituteInText(job_, text, 1, &undefined), 0);
+  EXPECT_EQ(SubstituteInText(job, text, 1, &undefined), 0);
   EXPECT_TRUE(undefined.row_found);
   EXPECT_EQ(undefined.column_index[1], 0);
   EXPECT_EQ(undefined.column_sign[1], 1);
@@ -77,20 +69,20 @@ TEST_F(SubstituteInTextTest, RunawayValuesEndWithinTheBounds) {
   Variable doubling{u"ECO", 0, u'C', u"&ECO&&ECO&"};
   Variable pingpong{u"PING", 0, u'C', u"&PONG&"};
   Variable pong{u"PONG", 0, u'C', u"&PING&"};
-  job_.variables.Add(doubling);
-  job_.variables.Add(pingpong);
-  job_.variables.Add(pong);
-  job_.variables.Sort();
+  job.variables.Add(doubling);
+  job.variables.Add(pingpong);
+  job.variables.Add(pong);
+  job.variables.Sort();
   std::u16string text = u"a &ECO& b";
-  SubstituteInText(job_, text, 0, nullptr);
+  SubstituteInText(job, text, 0, nullptr);
   EXPECT_LE(text.size(), 9 + kMaxParagraphGrowth + 10);
   text = u"&PING&";
-  SubstituteInText(job_, text, 0, nullptr);
-  EXPECT_EQ(job_.run.ResolvedCount, ReferenceBudget(u"a &ECO& b") + ReferenceBudget(u"&PING&"));
+  SubstituteInText(job, text, 0, nullptr);
+  EXPECT_EQ(job.run.ResolvedCount, ReferenceBudget(u"a &ECO& b") + ReferenceBudget(u"&PING&"));
   // Many references of its own are all replaced.
   std::u16string many;
   for (int i = 0; i < 3000; ++i) many += u"&CITTA&";
-  SubstituteInText(job_, many, 0, nullptr);
+  SubstituteInText(job, many, 0, nullptr);
   EXPECT_EQ(many.find(u'&'), std::u16string::npos);
 }
 
