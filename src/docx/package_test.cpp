@@ -86,7 +86,7 @@ TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
     for (auto [piece, threads] :
          {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
       SCOPED_TRACE(::testing::Message() << content.size() << " bytes, pieces " << piece << ", "
-                                      << threads << " threads");
+                                        << threads << " threads");
       engine::ZipWriter writer;
       writer.AddDeflated("word/document.xml",
                          engine::DeflateWhileProduced(
