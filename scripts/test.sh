@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds ORMI and runs the whole test suite: the formatting of every source, the
-# unit and end-to-end tests, the same suite again under AddressSanitizer and
+# unit and end-to-end tests, the Debian package built, installed, run and
+# removed, the same suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target briefly. ORMI_QUICK=1 runs
-# only the formatting and the first pass.
+# only the formatting, the first pass and the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +18,8 @@ find src fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
 [ "$(id -u)" = 0 ] && bash scripts/start-printer.sh
 echo "== tests"
 (cd "${ORMI_BUILD_DIR:-build}" && ctest --output-on-failure -j"$jobs" --timeout 900)
+echo "== Debian package"
+bash scripts/package-test.sh
 [ "${ORMI_QUICK:-0}" = 1 ] && exit 0
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
