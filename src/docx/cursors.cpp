@@ -25,7 +25,7 @@ std::shared_ptr<RangeState> DocumentState::NewCursor(const RangeState& range) {
   if (range.kind == RangeKind::kPoint) cursor->node = {};
   cursor->at = cursor->node;
   cursor->at_visited = false;
-  cursor->cursor_live_at = -1;
+  cursor->cursor_live = {};
   std::erase_if(cursors_, [](const std::weak_ptr<RangeState>& w) { return w.expired(); });
   cursors_.push_back(cursor);
   return cursor;
@@ -36,7 +36,7 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
   pugi::xml_node root = cursor.node;
   pugi::xml_node n = cursor.at;
   bool visited = cursor.at_visited;
-  const bool known_live = cursor.cursor_live_at == structure_generation_;
+  const bool known_live = cursor.cursor_live.HoldsFor(structure_generation_, n);
   if (!root || !n || (!known_live && (!IsLive(root) || !IsLive(n)))) {
     cursor.at = {};
     return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<pugi::xml_node> DocumentState::Next(RangeState& cursor) {
       if (paragraph && n.type() == pugi::node_element) {
         cursor.at = n;
         cursor.at_visited = true;
-        cursor.cursor_live_at = structure_generation_;
+        cursor.cursor_live.Validate(structure_generation_, n);
         return n;
       }
       if (n == root || (!paragraph && IsBlockContainer(n, name))) {

@@ -107,8 +107,7 @@ std::shared_ptr<RangeState> DocumentState::NewState(Part* part, RangeKind kind,
 std::shared_ptr<RangeState> DocumentState::NewLiveState(Part* part, RangeKind kind,
                                                         pugi::xml_node node) {
   std::shared_ptr<RangeState> state = NewState(part, kind, node);
-  state->live = node;
-  state->live_at = structure_generation_;
+  state->checked_live.Validate(structure_generation_, node);
   return state;
 }
 
@@ -120,10 +119,9 @@ void DocumentState::Check(const RangeState& state) const {
   CheckOpen();
   // An empty header, or a shape without a text frame.
   if ((state.kind == RangeKind::kStory || state.kind == RangeKind::kShape) && !state.node) return;
-  if (state.live == state.node && state.live_at == structure_generation_) return;
+  if (state.checked_live.HoldsFor(structure_generation_, state.node)) return;
   if (!IsLive(state.node)) throw WordError("the content of this range has been deleted");
-  state.live = state.node;
-  state.live_at = structure_generation_;
+  state.checked_live.Validate(structure_generation_, state.node);
 }
 
 long DocumentState::NextId() {

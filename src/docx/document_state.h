@@ -49,11 +49,10 @@ struct RangeState {
   // Cursor position: `at` not yet visited, or visited with its subtree.
   pugi::xml_node at;
   bool at_visited = false;
-  // Liveness already tested, valid while the document's structure generation
-  // stays: `live` for Check, root and `at` for a cursor.
-  mutable pugi::xml_node live;
-  mutable long live_at = -1;
-  long cursor_live_at = -1;
+  // Liveness already tested, for the node and the structure generation it was
+  // tested at: `node` for Check; for a cursor, its root and `at`.
+  mutable Cached<std::monostate> checked_live;
+  Cached<std::monostate> cursor_live;
 };
 
 class DocumentState : public std::enable_shared_from_this<DocumentState> {

@@ -27,7 +27,7 @@ std::vector<pugi::xml_node> DocumentState::ParagraphsOf(const RangeState& range)
   RangeState walk = range;
   walk.at = range.node;
   walk.at_visited = false;
-  walk.cursor_live_at = -1;
+  walk.cursor_live = {};
   while (std::optional<pugi::xml_node> p = Next(walk)) out.push_back(*p);
   return out;
 }
