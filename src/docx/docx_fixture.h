@@ -1,5 +1,7 @@
 // Test support: small .docx packages built in memory from a few XML strings,
-// written to a temporary folder that is removed with the fixture.
+// written to a temporary folder that is removed with the fixture; a package
+// opened, edited and saved by the engine in one call; and a readable dump of
+// the runs of a part, to compare in place of searching its serialized XML.
 #pragma once
 
 #include <unistd.h>
@@ -7,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
 
+#include "docx/word_model.h"
 #include "docx/zip_archive.h"
 #include "platform/text.h"
 
@@ -104,6 +109,104 @@ inline PartMap ReadParts(const std::string& file) {
   PartMap parts;
   for (const ZipEntry& entry : reader.Entries()) parts[entry.name] = reader.Read(entry);
   return parts;
+}
+
+// Writes `package` to a file of `dir`, opens it with the engine, lets `edit`
+// change the open Document, saves and closes it; the saved package's parts.
+template <class Edit>
+PartMap EditAndSave(const TempDir& dir, const std::string& package, Edit&& edit) {
+  const std::string path = dir.Write("edited.docx", package);
+  {
+    Application application;
+    Document document = application.Open(Utf16FromUtf8(path));
+    edit(document);
+    document.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  return ReadParts(path);
+}
+
+namespace dump {
+
+inline bool On(const pugi::xml_node& property) {
+  if (!property) return false;
+  const std::string value = property.attribute("w:val").value();
+  return value != "0" && value != "false" && value != "off" && value != "none";
+}
+
+// "[b,i,u,hl=yellow,color=FF0000]" for the properties a run sets, "" for none.
+inline std::string RunProperties(const pugi::xml_node& run) {
+  const pugi::xml_node rpr = run.child("w:rPr");
+  std::string list;
+  auto add = [&](const std::string& item) { list += (list.empty() ? "" : ",") + item; };
+  if (On(rpr.child("w:b"))) add("b");
+  if (On(rpr.child("w:i"))) add("i");
+  if (On(rpr.child("w:u"))) add("u");
+  if (On(rpr.child("w:strike"))) add("strike");
+  if (const pugi::xml_node hl = rpr.child("w:highlight"))
+    add(std::string("hl=") + hl.attribute("w:val").value());
+  if (const pugi::xml_node color = rpr.child("w:color"))
+    add(std::string("color=") + color.attribute("w:val").value());
+  return list.empty() ? "" : "[" + list + "]";
+}
+
+// The text of a run: w:t as written, a tab as "\t", a break as "\n".
+inline std::string RunText(const pugi::xml_node& run) {
+  std::string text;
+  for (const pugi::xml_node& child : run.children()) {
+    const std::string name = child.name();
+    if (name == "w:t") {
+      text += child.text().get();
+    } else if (name == "w:tab") {
+      text += "\t";
+    } else if (name == "w:br" || name == "w:cr") {
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// The runs of `paragraph` that belong to it, not to a paragraph nested in it
+// (a text box's), in document order, hyperlinks' and fields' included.
+inline void AddRuns(const pugi::xml_node& node, std::string& line) {
+  for (const pugi::xml_node& child : node.children()) {
+    const std::string name = child.name();
+    if (name == "w:p") continue;
+    if (name == "w:r") {
+      line += RunProperties(child) + RunText(child) + "|";
+    } else {
+      AddRuns(child, line);
+    }
+  }
+}
+
+inline void AddParagraphs(const pugi::xml_node& node, std::vector<std::string>& lines) {
+  for (const pugi::xml_node& child : node.children()) {
+    if (std::string(child.name()) == "w:p") {
+      std::string line;
+      AddRuns(child, line);
+      lines.push_back(line);
+    }
+    AddParagraphs(child, lines);
+  }
+}
+
+}  // namespace dump
+
+// One line a paragraph of `part_xml` in document order, those in tables, text
+// boxes and other paragraphs included: each run as its properties in brackets,
+// when it sets any, its text, and '|'. A bold "Caro " and a bold, highlighted
+// "Rossi" give "[b]Caro |[b,hl=yellow]Rossi|". Bookmarks, proofing marks and
+// the rest of the markup are left out.
+inline std::vector<std::string> RunDump(const std::string& part_xml) {
+  pugi::xml_document document;
+  std::vector<std::string> lines;
+  if (!document.load_buffer(part_xml.data(), part_xml.size(),
+                            pugi::parse_default | pugi::parse_ws_pcdata)) {
+    lines.push_back("(not XML)");
+    return lines;
+  }
+  dump::AddParagraphs(document, lines);
+  return lines;
 }
 
 }  // namespace ormi::word::engine::testing

@@ -8,6 +8,7 @@ namespace {
 
 using engine::testing::MakeDocx;
 using engine::testing::ReadParts;
+using engine::testing::RunDump;
 using engine::testing::TempDir;
 
 std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
@@ -42,18 +43,16 @@ TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
     doc.Close(kSaveChanges, kOriginalDocumentFormat);
   }
   std::string xml = ReadParts(path)["word/document.xml"];
-  // The inserted text took the bold run's formatting; only the last chunk is highlighted.
+  // The inserted text took the bold run's formatting (not the italic one's);
+  // only the last chunk is highlighted; the rest of the paragraph stays.
+  EXPECT_EQ(RunDump(xml), std::vector<std::string>{"[b]Dear Rossi |[b,hl=yellow]SpA|, hello|"});
   EXPECT_NE(xml.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear Rossi </w:t></w:r>"
                      "<w:r><w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr><w:t "
                      "xml:space=\"preserve\">SpA</w:t></w:r>"),
             std::string::npos)
       << xml;
-  EXPECT_EQ(xml.find("CLI"), std::string::npos);
-  EXPECT_EQ(xml.find("TE&amp;"), std::string::npos);
   EXPECT_NE(xml.find("<w:bookmarkStart w:id=\"5\" w:name=\"mark\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:bookmarkEnd w:id=\"5\"/>"), std::string::npos);
-  EXPECT_NE(xml.find(">, hello<"), std::string::npos);
-  EXPECT_EQ(xml.find("<w:i/>"), std::string::npos);
 }
 
 TEST(FindReplaceTest, SubstitutionLoopOverFieldsAndTabs) {

@@ -12,6 +12,7 @@ namespace {
 
 using engine::testing::MakeDocx;
 using engine::testing::ReadParts;
+using engine::testing::RunDump;
 using engine::testing::TempDir;
 
 std::u16string U(const std::string& s) { return Utf16FromUtf8(s); }
@@ -62,7 +63,7 @@ TEST(StructureTest, CursorSurvivesDeletionsInOnePass) {
   EXPECT_EQ(left, (std::vector<std::u16string>{u"one\r", u"b\r\a", u"c\r\a", u"end\r"}));
   doc.Close(kSaveChanges, kOriginalDocumentFormat);
   std::string xml = ReadParts(path)["word/document.xml"];
-  EXPECT_EQ(xml.find("never"), std::string::npos);
+  EXPECT_EQ(RunDump(xml), (std::vector<std::string>{"one|", "b|", "c|", "end|"}));
   EXPECT_NE(xml.find("<w:sectPr/>"), std::string::npos);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "word/word_fixture.h"
+
 namespace ormi::word {
 namespace {
 
@@ -80,5 +82,40 @@ TEST(MissingValueMarkerTest, MarkerStraddlingTwoChunksIsInNeither) {
   EXPECT_FALSE(ContainsMissingValueMarker(chunks[1]));
 }
 
+// References replaced in a document built in memory: the value takes the
+// formatting of the run the reference starts in, an unknown name is left
+// bare, a long value goes in whole by chunks, and only a chunk that carries a
+// missing-value marker is highlighted.
+TEST(WordSubstitutionTest, ReferencesInTheDocument) {
+  const std::string long_value(300, 'x');
+  const std::string marked = std::string(260, 'a') + "<TESTO-MANCANTE CITTA>";
+  struct {
+    const char* what;
+    std::string paragraph;
+    std::string expected;
+  } cases[] = {
+      {"split over runs",
+       "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Caro &amp;CLI</w:t></w:r>"
+       "<w:r><w:rPr><w:i/></w:rPr><w:t>ENTE&amp;</w:t></w:r><w:r><w:t>, saluti</w:t></w:r></w:p>",
+       "[b]Caro Rossi|, saluti|"},
+      {"unknown name", testing::P("a &amp;NOPE&amp; b"), "a NOPE b|"},
+      {"long value", testing::P("[&amp;LUNGO&amp;]"), "[" + long_value + "]|"},
+      {"missing-value marker", testing::P("nota &amp;MANCA&amp; fine"),
+       "nota |[hl=yellow]<TESTO-MANCANTE CITTA>| fine|"},
+      {"marker in the last chunk", testing::P("&amp;SEGNATO&amp;"),
+       std::string(250, 'a') + "|[hl=yellow]" + std::string(10, 'a') + "<TESTO-MANCANTE CITTA>|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WordFixture f;
+    f.Define({{u"CLIENTE", 0, u'C', u"Rossi"},
+              {u"LUNGO", 0, u'C', Utf16FromUtf8(long_value)},
+              {u"MANCA", 0, u'C', u"<TESTO-MANCANTE CITTA>"},
+              {u"SEGNATO", 0, u'C', Utf16FromUtf8(marked)}});
+    f.Open(c.paragraph + "<w:sectPr/>");
+    f.Walk();
+    EXPECT_EQ(f.Save(), std::vector<std::string>{c.expected});
+  }
+}
 }  // namespace
 }  // namespace ormi::word

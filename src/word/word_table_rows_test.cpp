@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "word/word_fixture.h"
+
 namespace ormi::word {
 namespace {
 
@@ -53,5 +55,26 @@ TEST(TemplateCellTextTest, EachColumnShowsOnlyItsOwnEntries) {
   }
 }
 
+// A table row whose first cell names a multi-row variable is repeated once per
+// entry of that variable; each cell shows its own variable's entries, and is
+// empty past them. A CNT reference outside a table is replaced like any other.
+TEST(WordTableRowsTest, TheTemplateRowIsRepeatedPerEntry) {
+  using testing::P;
+  auto cell = [](const std::string& text) { return "<w:tc>" + P(text) + "</w:tc>"; };
+  const std::string table = "<w:tbl><w:tr>" + cell("Voce") + cell("Importo") + "</w:tr><w:tr>" +
+                            cell("&amp;CNTVOCE&amp;") + cell("&amp;CNTIMP&amp;") +
+                            "</w:tr></w:tbl>";
+  testing::WordFixture f;
+  f.Define({{u"CNTIMP", 1, u'D', u"10"},
+            {u"CNTIMP", 2, u'D', u"20"},
+            {u"CNTVOCE", 1, u'C', u"a"},
+            {u"CNTVOCE", 2, u'C', u"b"},
+            {u"CNTVOCE", 3, u'C', u"c"}});
+  f.Open(P("prima &amp;CNTVOCE&amp;") + table + P("fine") + "<w:sectPr/>");
+  f.Walk();
+  EXPECT_EQ(f.Save(), (std::vector<std::string>{"prima a|", "Voce|", "Importo|", "a|", "10,00|",
+                                                "b|", "20,00|", "c|", "|", "fine|"}));
+  EXPECT_TRUE(f.Messages().empty());
+}
 }  // namespace
 }  // namespace ormi::word

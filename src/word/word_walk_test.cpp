@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
+#include "word/word_fixture.h"
 
 namespace ormi::word {
 namespace {
@@ -40,5 +41,46 @@ TEST(ContainsCntInUpperCaseTest, AgreesWithToUpperOnEveryCodeUnit) {
   }
 }
 
+// The walk of a document built in memory, twice as the run sequence walks it:
+// the branch the condition chooses stays and the directive paragraphs go, and
+// the references are replaced in the text that stays.
+TEST(WordWalkTest, ConditionalBlocksKeepTheChosenBranch) {
+  using testing::P;
+  const std::string body = P("Gentile &amp;CLIENTE&amp;") + P("&amp;&amp;IF &amp;TIPO&amp;=P") +
+                           P("privato &amp;CLIENTE&amp;") + P("&amp;&amp;ELSE") + P("azienda") +
+                           P("&amp;&amp;ENDIF") + P("fine") + "<w:sectPr/>";
+  struct {
+    std::u16string tipo;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {u"P", {"Gentile Rossi|", "privato Rossi|", "fine|"}},
+      {u"A", {"Gentile Rossi|", "azienda|", "fine|"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8FromUtf16(c.tipo));
+    testing::WordFixture f;
+    f.Define({{u"CLIENTE", 0, u'C', u"Rossi"}, {u"TIPO", 0, u'C', c.tipo}});
+    f.Open(body);
+    f.Walk(1);
+    EXPECT_EQ(f.job.run.ResolvedCount, c.tipo == u"P" ? 2 : 1);
+    f.Walk(1);
+    // The log's counters are the last walk's, which found nothing left.
+    EXPECT_EQ(f.job.run.ResolvedCount, 0);
+    EXPECT_EQ(f.Save(), c.expected);
+    EXPECT_TRUE(f.Messages().empty());
+  }
+}
+
+// A directive that fails reports its message once, stays in the document as
+// the mark of the failure, and ends the run's walking.
+TEST(WordWalkTest, AFailedDirectiveStaysAndIsReportedOnce) {
+  using testing::P;
+  testing::WordFixture f;
+  f.Define({{u"CLIENTE", 0, u'C', u"Rossi"}});
+  f.Open(P("&amp;CLIENTE&amp;") + P("&amp;&amp;ENDIF") + P("&amp;CLIENTE&amp;") + "<w:sectPr/>");
+  f.Walk();
+  EXPECT_EQ(f.Messages(), std::vector<std::u16string>{u"Errore - ElaboraIf (Troppe ENDIF)"});
+  EXPECT_EQ(f.Save(), (std::vector<std::string>{"Rossi|", "&&ENDIF|", "Rossi|"}));
+}
 }  // namespace
 }  // namespace ormi::word
