@@ -1,8 +1,6 @@
 #include "docx/zip_archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <strings.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 
 #include "docx/word_error.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 namespace ormi::word::engine {
 namespace {
@@ -272,71 +271,15 @@ std::string ZipWriter::Finish() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw WordError("cannot open file: " + path);
   // A package this large would pass the inflated-size limit anyway.
-  struct stat st;
-  const bool known = fstat(fd, &st) == 0;
-  if (known && static_cast<std::uint64_t>(st.st_size) > kMaxTotalSize) {
-    close(fd);
-    throw WordError("file too large: " + path);
-  }
-  // Read in place up to the size the file had, then on to its end in pieces,
-  // should it have grown or be no regular file. A read that fails ends the
-  // content there: a folder reads as empty.
-  std::string out(known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, '\0');
-  std::size_t done = 0;
-  char piece[4096];
-  for (;;) {
-    const bool in_place = done < out.size();
-    const ssize_t n =
-        in_place ? read(fd, out.data() + done, out.size() - done) : read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (!in_place) out.append(piece, static_cast<std::size_t>(n));
-    done += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  out.resize(done);
-  return out;
+  FileContent content = CreateFileSystem()->ReadFile(Utf16FromUtf8(path), kMaxTotalSize);
+  if (!content) throw WordError(content.error);
+  return std::move(content.bytes);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (folder.empty()) folder = "/";
-  std::string temp = TemporaryPatternBeside(path);
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw WordError("cannot create temporary file beside " + path);
-  struct stat existing;
-  if (stat(path.c_str(), &existing) == 0) {
-    fchmod(fd, existing.st_mode & 07777);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    throw WordError("cannot write " + path);
-  }
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  if (FileStatus written = CreateFileSystem()->WriteFile(Utf16FromUtf8(path), bytes); !written) {
+    throw WordError(written.error);
   }
 }
 

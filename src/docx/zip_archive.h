@@ -3,8 +3,8 @@
 // packages that are not safe to inflate: path-traversal names, an inflated
 // total above kMaxTotalSize, entries whose compression ratio passes
 // kMaxRatio. ZipWriter builds a new package in memory, copying untouched
-// entries from a ZipReader as their original compressed bytes; WriteFileAtomically
-// puts the result on disk through a temporary file in the same folder.
+// entries from a ZipReader as their original compressed bytes. Files are read
+// and written through the platform's file service.
 #pragma once
 
 #include <cstdint>
@@ -75,10 +75,12 @@ class ZipWriter {
   std::vector<std::unique_ptr<std::string>> data_;
 };
 
-// Reads a whole file; throws WordError when it cannot be read or is larger
-// than kMaxTotalSize.
+// Reads a whole regular file through the system's file service; throws
+// WordError with the reason when it cannot be read or is larger than
+// kMaxTotalSize.
 std::string ReadWholeFile(const std::string& path);
-// Writes a temporary file beside `path`, syncs it and renames it over `path`.
+// FileSystem::WriteFile of the system's file service; throws WordError with
+// the reason when it fails.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace ormi::word::engine

@@ -12,6 +12,7 @@
 #include "job/reporter.h"
 #include "job/run_state.h"
 #include "job/variable_table.h"
+#include "platform/diagnostics.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 
@@ -34,6 +35,11 @@ struct Job {
   void Fail(std::u16string_view text) {
     run.CurrentMessage = text;
     reporter.ReportMessage(run.CurrentMessage);
+  }
+  // The same, with the cause's detail on standard error beside the message.
+  void Fail(std::u16string_view text, std::string_view detail) {
+    Fail(text);
+    WriteDiagnostic(detail);
   }
   // True once a failure is in CurrentMessage: no later step runs.
   bool Failed() const { return !run.CurrentMessage.empty(); }

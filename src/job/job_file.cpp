@@ -224,22 +224,23 @@ namespace {
 
 void ReadAndOpenLog(Job& job) {
   const std::u16string& path = job.run.JobFilePath;
-  std::optional<std::string> bytes = job.files.ReadFile(path);
-  if (!bytes) {
-    job.Fail(messages::WithPath(messages::kJobFileNotOpened, path));
+  const FileContent content = job.files.ReadFile(path);
+  if (!content) {
+    job.Fail(messages::WithPath(messages::kJobFileNotOpened, path), content.error);
     return;
   }
-  if (bytes->empty()) {
+  if (content.bytes.empty()) {
     job.Fail(messages::WithPath(messages::kJobFileEmpty, path));
     return;
   }
-  ParseJobFile(*bytes, job);
+  ParseJobFile(content.bytes, job);
 
   const JobSettings& settings = job.settings;
   if (!Trim(settings.FileLog).empty()) {
     const bool overwrite = ToUpper(settings.LogMode) == u'O';
-    if (!job.reporter.OpenLog(settings.FileLog, !overwrite)) {
-      job.Fail(messages::WithPath(messages::kLogNotOpened, settings.FileLog));
+    if (FileStatus opened = job.reporter.OpenLog(job.files, settings.FileLog, !overwrite);
+        !opened) {
+      job.Fail(messages::WithPath(messages::kLogNotOpened, settings.FileLog), opened.error);
       return;
     }
   }

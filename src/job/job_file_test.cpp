@@ -142,6 +142,7 @@ TEST(JobFileTest, ReadFailures) {
     Fixture f;
     f.job.run.JobFilePath = u"/job.txt";
     if (c.content) f.files.files[u"/job.txt"] = *c.content;
+    if (!c.log.empty()) f.files.FailStep(testing::FileStep::kOpen, 1, "No such file or directory");
     ReadJobParameterFile(f.job);
     EXPECT_EQ(f.job.run.CurrentMessage, c.message);
     EXPECT_EQ(f.reporter.LogOpen(), c.log_open);
@@ -154,20 +155,14 @@ TEST(JobFileTest, ReadFailures) {
 
 TEST(JobFileTest, NoVariablesIsLoggedWhenTheLogIsOpen) {
   Fixture f;
-  char dir[] = "/tmp/ormi-jobfile-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string log = std::string(dir) + "/run.log";
+  const std::string log = "/run.log";
   f.job.run.JobFilePath = u"/job.txt";
   f.files.files[u"/job.txt"] = Line("&FILELOG", "", "", log) + "\r\n";
   ReadJobParameterFile(f.job);
   EXPECT_TRUE(f.reporter.LogOpen());
   EXPECT_TRUE(f.display.record.message_lines.empty());
   f.reporter.CloseLog();
-  auto content = CreateFileSystem()->ReadFile(Utf16FromUtf8(log));
-  ASSERT_TRUE(content);
-  EXPECT_EQ(*content, "Errore - Nessun parametro per le sostituzioni \r\n");
-  std::remove(log.c_str());
-  rmdir(dir);
+  EXPECT_EQ(f.files.files[u"/run.log"], "Errore - Nessun parametro per le sostituzioni \r\n");
 }
 
 TEST(JobFileTest, ReadSortsTheTable) {

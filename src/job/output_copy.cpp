@@ -21,8 +21,8 @@ bool CopyTemplateToOutput(Job& job) {
     job.Fail(messages::kNoOutputName);
     return false;
   }
-  if (!job.files.CopyFile(settings.FileIn, settings.FileOut)) {
-    job.Fail(messages::kOutputCopyFailed);
+  if (FileStatus copied = job.files.CopyFile(settings.FileIn, settings.FileOut); !copied) {
+    job.Fail(messages::kOutputCopyFailed, copied.error);
     return false;
   }
   return true;

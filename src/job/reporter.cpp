@@ -1,34 +1,17 @@
 #include "job/reporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "job/job_settings.h"
 #include "job/messages.h"
 #include "job/run_state.h"
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace ormi {
 namespace {
-
-// Writes the whole buffer; the log line goes out in one write so that a line
-// is either in the file or not.
-void WriteFully(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a failing log write loses the line, never the run
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
 
 std::u16string Labelled(std::u16string_view label, std::u16string_view value) {
   std::u16string line(label);
@@ -48,27 +31,26 @@ Reporter::Reporter(Display& display, Clock clock)
 
 Reporter::~Reporter() { CloseLog(); }
 
-bool Reporter::OpenLog(const std::u16string& path, bool append) {
+FileStatus Reporter::OpenLog(FileSystem& files, const std::u16string& path, bool append) {
   CloseLog();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  int fd = ::open(NativePath(path).c_str(), flags, 0666);
-  if (fd < 0) return false;
-  log_fd_ = fd;
-  return true;
+  OpenedAppendFile opened = files.OpenForAppend(path, !append);
+  if (!opened.file) return FileStatus::Failed(std::move(opened.error));
+  log_ = std::move(opened.file);
+  log_write_failed_ = false;
+  return {};
 }
 
-void Reporter::CloseLog() {
-  if (log_fd_ >= 0) {
-    ::close(log_fd_);
-    log_fd_ = -1;
-  }
-}
+void Reporter::CloseLog() { log_.reset(); }
 
 void Reporter::WriteLogLine(std::u16string_view line) {
-  if (log_fd_ < 0) return;
+  if (!log_) return;
   std::string bytes = Cp1252FromUtf16(line);
   bytes += "\r\n";
-  WriteFully(log_fd_, bytes);
+  // A failing log write loses the line, never the run.
+  if (FileStatus written = log_->Append(bytes); !written && !log_write_failed_) {
+    log_write_failed_ = true;
+    WriteDiagnostic(written.error);
+  }
 }
 
 void Reporter::ReportMessage(const std::u16string& text) {

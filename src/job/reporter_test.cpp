@@ -24,10 +24,14 @@ class ReporterTest : public ::testing::Test {
     log_ = Utf16FromUtf8(dir_ + "/run.log");
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string ReadLog() { return CreateFileSystem()->ReadFile(log_).value_or("<missing>"); }
+  std::string ReadLog() {
+    FileContent content = files_->ReadFile(log_);
+    return content ? content.bytes : "<missing>";
+  }
 
   std::string dir_;
   std::u16string log_;
+  std::unique_ptr<FileSystem> files_ = CreateFileSystem();
   testing::FakeDisplay display_;
 };
 
@@ -35,7 +39,7 @@ TEST_F(ReporterTest, WritesHeaderMessagesAndFooter) {
   const std::time_t when = 1766400000;  // fixed, so the date text is known
   const std::string stamp = Utf8FromUtf16(FormatGeneralDateTime(when));
   Reporter reporter(display_, [&] { return when; });
-  ASSERT_TRUE(reporter.OpenLog(log_, false));
+  ASSERT_TRUE(reporter.OpenLog(*files_, log_, false));
   JobSettings settings;
   settings.Ident = u"Pratica n\u00b0 7";
   settings.FileIn = u"/in.docx";
@@ -75,17 +79,17 @@ TEST_F(ReporterTest, WritesHeaderMessagesAndFooter) {
 TEST_F(ReporterTest, AppendKeepsEarlierRunsAndOverwriteEmpties) {
   {
     Reporter first(display_);
-    ASSERT_TRUE(first.OpenLog(log_, false));
+    ASSERT_TRUE(first.OpenLog(*files_, log_, false));
     first.ReportMessage(u"uno");
   }
   {
     Reporter second(display_);
-    ASSERT_TRUE(second.OpenLog(log_, true));
+    ASSERT_TRUE(second.OpenLog(*files_, log_, true));
     second.ReportMessage(u"due");
   }
   EXPECT_EQ(ReadLog(), "uno\r\ndue\r\n");
   Reporter third(display_);
-  ASSERT_TRUE(third.OpenLog(log_, false));
+  ASSERT_TRUE(third.OpenLog(*files_, log_, false));
   third.CloseLog();
   EXPECT_EQ(ReadLog(), "");
 }
@@ -95,7 +99,7 @@ TEST_F(ReporterTest, HeaderAndFooterNeedAnOpenLog) {
   reporter.WriteLogHeader(JobSettings{}, RunState{});
   reporter.WriteLogFooter(RunState{});
   EXPECT_FALSE(reporter.MessageWindowLoaded());
-  EXPECT_FALSE(reporter.OpenLog(Utf16FromUtf8(dir_), false));  // a folder is no log
+  EXPECT_FALSE(reporter.OpenLog(*files_, Utf16FromUtf8(dir_), false));  // a folder is no log
 }
 
 TEST_F(ReporterTest, WithoutLogMessagesGoToTheWindowLineByLine) {
@@ -110,6 +114,31 @@ TEST_F(ReporterTest, WithoutLogMessagesGoToTheWindowLineByLine) {
   EXPECT_EQ(display_.record.modal_shows, 0);
   reporter.ShowMessageWindow();
   EXPECT_EQ(display_.record.modal_shows, 1);
+}
+
+TEST(ReporterLogTest, AFailedLogWriteLosesItsLineAndIsToldOnce) {
+  testing::FakeDisplay display;
+  testing::MemoryFileSystem files;
+  files.files[u"/run.log"] = "earlier\r\n";
+  Reporter reporter(display);
+  ASSERT_TRUE(reporter.OpenLog(files, u"/run.log", true));
+  files.FailStep(testing::FileStep::kAppend, 2);
+  files.FailStep(testing::FileStep::kAppend, 4, "Input/output error");
+  ::testing::internal::CaptureStderr();
+  for (const char16_t* line : {u"uno", u"due", u"tre", u"quattro"}) reporter.ReportMessage(line);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ormi: /run.log: No space left on device\n");
+  EXPECT_EQ(files.files[u"/run.log"], "earlier\r\nuno\r\ntre\r\n");
+  // A lost line goes nowhere else: the log is the run's only report.
+  EXPECT_FALSE(reporter.MessageWindowLoaded());
+}
+
+TEST(ReporterLogTest, ALogThatCannotBeOpenedGivesTheReason) {
+  testing::FakeDisplay display;
+  testing::MemoryFileSystem files;
+  files.FailStep(testing::FileStep::kOpen, 1, "Permission denied");
+  Reporter reporter(display);
+  EXPECT_EQ(reporter.OpenLog(files, u"/run.log", false).error, "/run.log: Permission denied");
+  EXPECT_FALSE(reporter.LogOpen());
 }
 
 TEST(ClockTest, MidnightLeavesTheTimeOut) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/posix_files.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -26,27 +27,6 @@ std::string LeadingBytes(int fd, std::size_t count) {
   }
   bytes.resize(done);
   return bytes;
-}
-
-mode_t ModeFor(const std::string& target) {
-  struct stat existing;
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    return existing.st_mode & 07777;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -74,12 +54,10 @@ std::unique_ptr<FileReplacement> FileReplacement::Begin(
       }
     }
   }
-  RemoveStaleTemporaries(native);
-  std::string temporary = TemporaryPatternBeside(native);
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  ::close(fd);
-  return std::unique_ptr<FileReplacement>(new FileReplacement(native, std::move(temporary)));
+  posix::Temporary temporary = posix::CreateTemporaryBeside(native);
+  if (temporary.fd < 0) return nullptr;
+  ::close(temporary.fd);
+  return std::unique_ptr<FileReplacement>(new FileReplacement(native, std::move(temporary.path)));
 }
 
 bool FileReplacement::Commit(std::string_view signature) {
@@ -89,15 +67,13 @@ bool FileReplacement::Commit(std::string_view signature) {
   const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ok = ok && LeadingBytes(fd, signature.size()) == signature;
-  ok = ok && ::fchmod(fd, ModeFor(target_)) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!ok) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      LeadingBytes(fd, signature.size()) != signature) {
+    ::close(fd);
+    return false;
+  }
+  if (!posix::CommitTemporary(fd, temporary_, target_, posix::ModeReplacing(target_))) return false;
   committed_ = true;
-  SyncFolderOf(target_);
   return true;
 }
 

@@ -2,33 +2,118 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "platform/posix_files.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
 namespace ormi {
+
+namespace posix {
+
+std::string Reason(const std::string& path, int error) {
+  return (path.empty() ? std::string("\"\"") : path) + ": " + std::strerror(error);
+}
+
+FileStatus WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FileStatus::Failed(Reason(path, errno));
+    if (n == 0) return FileStatus::Failed(Reason(path, EIO));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+mode_t ModeReplacing(const std::string& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    return existing.st_mode & 07777;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+Temporary CreateTemporaryBeside(const std::string& target) {
+  Temporary temporary;
+  RemoveStaleTemporaries(target);
+  temporary.path = TemporaryPatternBeside(target);
+  temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
+  if (temporary.fd < 0) temporary.error = Reason(temporary.path, errno);
+  return temporary;
+}
+
 namespace {
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
+
+}  // namespace
+
+FileStatus CommitTemporary(int fd, const std::string& temporary, const std::string& target,
+                           mode_t mode) {
+  FileStatus status;
+  if (::fchmod(fd, mode) != 0) status = FileStatus::Failed(Reason(temporary, errno));
+  if (status && ::fsync(fd) != 0) status = FileStatus::Failed(Reason(temporary, errno));
+  if (::close(fd) != 0 && status) status = FileStatus::Failed(Reason(temporary, errno));
+  if (status && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    status = FileStatus::Failed(Reason(target, errno));
+  }
+  if (!status) {
+    ::unlink(temporary.c_str());
+    return status;
+  }
+  SyncFolderOf(target);
+  return status;
+}
+
+}  // namespace posix
+
+namespace {
+
+class PosixAppendFile : public AppendFile {
+ public:
+  PosixAppendFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixAppendFile() override { ::close(fd_); }
+
+  FileStatus Append(std::string_view bytes) override {
+    // One write: O_APPEND puts it at the end whole. A write cut short (a full
+    // disk) is reported, not completed, so the rest never lands after another
+    // writer's line.
+    for (;;) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return FileStatus::Failed(posix::Reason(path_, errno));
+      if (static_cast<std::size_t>(n) != bytes.size()) {
+        return FileStatus::Failed(path_ + ": line cut short after " + std::to_string(n) + " of " +
+                                  std::to_string(bytes.size()) + " bytes");
+      }
+      return {};
+    }
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -37,15 +122,42 @@ class PosixFileSystem : public FileSystem {
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
-  bool CopyFile(const std::u16string& from, const std::u16string& to) override {
+  FileContent ReadFile(const std::u16string& path, std::uint64_t max_size) override {
+    const std::string native = NativePath(path);
+    FileContent content;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      content.error = posix::Reason(native, errno);
+      return content;
+    }
+    content = ReadOpenFile(fd, native, max_size);
+    ::close(fd);
+    return content;
+  }
+
+  FileStatus WriteFile(const std::u16string& path, std::string_view bytes) override {
+    const std::string target = NativePath(path);
+    posix::Temporary temporary = posix::CreateTemporaryBeside(target);
+    if (temporary.fd < 0) return FileStatus::Failed(temporary.error);
+    FileStatus status = posix::WriteAll(temporary.fd, bytes, temporary.path);
+    if (!status) {
+      ::close(temporary.fd);
+      ::unlink(temporary.path.c_str());
+      return status;
+    }
+    return posix::CommitTemporary(temporary.fd, temporary.path, target,
+                                  posix::ModeReplacing(target));
+  }
+
+  FileStatus CopyFile(const std::u16string& from, const std::u16string& to) override {
     const std::string source = NativePath(from);
     const std::string target = NativePath(to);
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return FileStatus::Failed(posix::Reason(source, errno));
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(in);
-      return false;
+      return FileStatus::Failed(source + ": not a regular file");
     }
     // A file is not copied onto itself: the template would then be the
     // document that the run changes.
@@ -53,63 +165,87 @@ class PosixFileSystem : public FileSystem {
     if (::stat(target.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
         existing.st_ino == st.st_ino) {
       ::close(in);
-      return false;
+      return FileStatus::Failed(target + ": the same file as " + source);
     }
-    RemoveStaleTemporaries(target);
-    std::string temp = TemporaryPatternBeside(target);
-    int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
+    posix::Temporary temporary = posix::CreateTemporaryBeside(target);
+    if (temporary.fd < 0) {
       ::close(in);
-      return false;
+      return FileStatus::Failed(temporary.error);
     }
-    bool ok = true;
+    FileStatus status;
     char buffer[1 << 16];
     for (;;) {
-      ssize_t n = ::read(in, buffer, sizeof buffer);
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
+      if (n < 0) status = FileStatus::Failed(posix::Reason(source, errno));
       if (n <= 0) break;
-      if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) {
-        ok = false;
-        break;
-      }
+      status = posix::WriteAll(temporary.fd, std::string_view(buffer, static_cast<std::size_t>(n)),
+                               temporary.path);
+      if (!status) break;
     }
     ::close(in);
-    ok = ok && ::fchmod(out, st.st_mode & 07777 & ~0111) == 0;
-    ok = ok && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!status) {
+      ::close(temporary.fd);
+      ::unlink(temporary.path.c_str());
+      return status;
+    }
+    return posix::CommitTemporary(temporary.fd, temporary.path, target, st.st_mode & 07777 & ~0111);
   }
 
-  std::optional<std::string> ReadFile(const std::u16string& path) override {
-    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return std::nullopt;
+  OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) override {
+    const std::string native = NativePath(path);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+    const int fd = ::open(native.c_str(), flags, 0666);
+    OpenedAppendFile opened;
+    if (fd < 0) {
+      opened.error = posix::Reason(native, errno);
+    } else {
+      opened.file = std::make_unique<PosixAppendFile>(fd, native);
     }
+    return opened;
+  }
+
+ private:
+  static FileContent ReadOpenFile(int fd, const std::string& path, std::uint64_t max_size) {
+    FileContent content;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      content.error = posix::Reason(path, errno);
+      return content;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      content.error = path + ": not a regular file";
+      return content;
+    }
+    const auto too_large = [&] {
+      content.bytes.clear();
+      content.error = path + ": larger than " + std::to_string(max_size) + " bytes";
+      return content;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > max_size) return too_large();
     // Read straight into a string of the file's size and one byte more, so
     // that the end shows without a second buffer; a file still growing makes
     // the string double.
-    std::string content;
+    std::string& bytes = content.bytes;
     std::size_t used = 0;
-    content.resize(static_cast<std::size_t>(st.st_size) + 1);
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-      if (used == content.size()) content.resize(content.size() * 2);
-      ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+      if (used == bytes.size()) {
+        if (used > max_size) return too_large();
+        bytes.resize(bytes.size() * 2);
+      }
+      const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        ::close(fd);
-        return std::nullopt;
+        bytes.clear();
+        content.error = posix::Reason(path, errno);
+        return content;
       }
       if (n == 0) break;
       used += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    content.resize(used);
+    if (used > max_size) return too_large();
+    bytes.resize(used);
     return content;
   }
 };

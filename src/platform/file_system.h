@@ -1,13 +1,55 @@
-// The file-system seam: the few file operations ORMI makes, behind a small
-// interface so that tests can put a failing or in-memory version in its place.
-// Paths are UTF-16 inside the program and UTF-8 on disk.
+// The file service: every file operation ORMI makes on the documents, the job
+// file and the log, behind one small interface so that tests put an in-memory
+// or failing version in its place (platform/fakes.h). One implementation per
+// operating system; paths are UTF-16 inside the program, and nothing of the
+// system's own types shows here. A failure keeps its reason, naming the file
+// and the system's words ("/x/out.docx: No space left on device"), for the line
+// that goes to standard error beside the run's message (platform/diagnostics.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ormi {
+
+// The outcome of a file operation: success, or the reason it failed.
+struct FileStatus {
+  std::string error;  // empty on success
+
+  static FileStatus Failed(std::string reason) { return FileStatus{std::move(reason)}; }
+  bool Ok() const { return error.empty(); }
+  explicit operator bool() const { return Ok(); }
+};
+
+// A whole file's content, or the reason it could not be read.
+struct FileContent {
+  std::string bytes;
+  std::string error;  // empty when `bytes` is the file's content
+
+  bool Ok() const { return error.empty(); }
+  explicit operator bool() const { return Ok(); }
+};
+
+// A file opened to take lines at its end: the processing log. Owns the open
+// file; destroying it closes the file.
+class AppendFile {
+ public:
+  virtual ~AppendFile() = default;
+  // Adds `bytes` at the end of the file in one write, so that a line is in the
+  // file whole or not at all, whoever else appends to it.
+  virtual FileStatus Append(std::string_view bytes) = 0;
+};
+
+// An AppendFile, or the reason it could not be opened.
+struct OpenedAppendFile {
+  std::unique_ptr<AppendFile> file;
+  std::string error;
+};
+
+// No limit on the size of a file read.
+inline constexpr std::uint64_t kAnySize = ~std::uint64_t{0};
 
 class FileSystem {
  public:
@@ -15,13 +57,23 @@ class FileSystem {
 
   // True for an existing regular file (a folder is not a file).
   virtual bool FileExists(const std::u16string& path) = 0;
-  // Copies `from` over `to`, replacing an existing target. The copy is written
-  // beside the target and renamed over it, so the target is never half written.
-  virtual bool CopyFile(const std::u16string& from, const std::u16string& to) = 0;
-  // The whole content of a regular file, or nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFile(const std::u16string& path) = 0;
+  // The whole content of a regular file, refused when it holds more than
+  // `max_size` bytes.
+  virtual FileContent ReadFile(const std::u16string& path, std::uint64_t max_size = kAnySize) = 0;
+  // Makes `bytes` the content of `path`, atomically: they are written to a
+  // temporary file beside it, flushed to disk and renamed over it, so the
+  // target is as it was or whole. An existing target keeps its mode; a new one
+  // gets the mode of a new file.
+  virtual FileStatus WriteFile(const std::u16string& path, std::string_view bytes) = 0;
+  // Copies `from` over `to` as WriteFile writes, with the mode of `from`
+  // without execute permission. A file is never copied onto itself.
+  virtual FileStatus CopyFile(const std::u16string& from, const std::u16string& to) = 0;
+  // Opens `path` for appending (created when missing; emptied first when
+  // `truncate`).
+  virtual OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) = 0;
 };
 
+// The file service of this operating system.
 std::unique_ptr<FileSystem> CreateFileSystem();
 
 // The path as the operating system takes it.

@@ -103,5 +103,114 @@ TEST(FileSystemTest, CopyReplacesTheTargetAndLeavesNoTemporary) {
       files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(folder.Path("no/such/dir/out.docx"))));
 }
 
+std::string Slurp(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+std::size_t Entries(const std::string& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST(FileSystemTest, ReadIsBoundedAndSaysWhyItFails) {
+  TempFolder folder;
+  const std::string file = folder.Touch("three.txt", 0);
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  std::fputs("abc", f);
+  std::fclose(f);
+  struct {
+    std::string path;
+    std::uint64_t max_size;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {file, kAnySize, "abc", ""},
+      {file, 3, "abc", ""},
+      {file, 2, "", file + ": larger than 2 bytes"},
+      {folder.Path("missing"), kAnySize, "",
+       folder.Path("missing") + ": No such file or directory"},
+      {folder.Path(""), kAnySize, "", folder.Path("") + ": not a regular file"},
+  };
+  auto files = CreateFileSystem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " at most " + std::to_string(c.max_size));
+    const FileContent content = files->ReadFile(Utf16FromUtf8(c.path), c.max_size);
+    EXPECT_EQ(content.Ok(), c.error.empty());
+    EXPECT_EQ(content.bytes, c.bytes);
+    EXPECT_EQ(content.error, c.error);
+  }
+}
+
+TEST(FileSystemTest, WriteReplacesWholeKeepingTheModeOrFailsWithTheReason) {
+  TempFolder folder;
+  auto files = CreateFileSystem();
+  const std::string kept = folder.Path("kept.docx");
+  const std::string fresh = folder.Path("fresh.docx");
+  ASSERT_TRUE(files->WriteFile(Utf16FromUtf8(kept), "earlier"));
+  ::chmod(kept.c_str(), 0640);
+  ASSERT_TRUE(files->WriteFile(Utf16FromUtf8(kept), "later"));
+  const mode_t mask = ::umask(027);
+  ASSERT_TRUE(files->WriteFile(Utf16FromUtf8(fresh), std::string(100000, 'x')));
+  ::umask(mask);
+  EXPECT_EQ(Slurp(kept), "later");
+  EXPECT_EQ(Slurp(fresh), std::string(100000, 'x'));
+  struct stat st;
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(folder.Path("")), 2u);  // no temporary file stays
+
+  const std::string nowhere = folder.Path("no/such/dir/out.docx");
+  const FileStatus failed = files->WriteFile(Utf16FromUtf8(nowhere), "x");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.error.substr(0, folder.Path("no/such/dir/.out.docx.ormi-").size()),
+            folder.Path("no/such/dir/.out.docx.ormi-"));
+  EXPECT_TRUE(failed.error.ends_with(": No such file or directory")) << failed.error;
+}
+
+TEST(FileSystemTest, AppendAddsWholeLinesAndAFullDiskSaysSo) {
+  TempFolder folder;
+  auto files = CreateFileSystem();
+  const std::u16string log = Utf16FromUtf8(folder.Path("run.log"));
+  for (bool truncate : {true, false}) {
+    OpenedAppendFile opened = files->OpenForAppend(log, truncate);
+    ASSERT_NE(opened.file, nullptr) << opened.error;
+    EXPECT_TRUE(opened.file->Append("uno\r\n"));
+    EXPECT_TRUE(opened.file->Append("due\r\n"));
+  }
+  EXPECT_EQ(Slurp(folder.Path("run.log")), "uno\r\ndue\r\nuno\r\ndue\r\n");
+  EXPECT_TRUE(files->OpenForAppend(log, true).file != nullptr);
+  EXPECT_EQ(Slurp(folder.Path("run.log")), "");
+
+  OpenedAppendFile full = files->OpenForAppend(u"/dev/full", false);
+  ASSERT_NE(full.file, nullptr) << full.error;
+  EXPECT_EQ(full.file->Append("riga\r\n").error, "/dev/full: No space left on device");
+  const std::string missing = folder.Path("no-such-dir/run.log");
+  EXPECT_EQ(files->OpenForAppend(Utf16FromUtf8(missing), false).error,
+            missing + ": No such file or directory");
+}
+
+TEST(FileSystemTest, ACopyThatCannotBeWrittenSaysWhy) {
+  TempFolder folder;
+  const std::string from = folder.Touch("in.docx", 0);
+  auto files = CreateFileSystem();
+  const FileStatus missing =
+      files->CopyFile(Utf16FromUtf8(folder.Path("none.docx")), Utf16FromUtf8(folder.Path("o")));
+  EXPECT_EQ(missing.error, folder.Path("none.docx") + ": No such file or directory");
+  const FileStatus itself = files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(from));
+  EXPECT_EQ(itself.error, from + ": the same file as " + from);
+}
+
 }  // namespace
 }  // namespace ormi

@@ -20,7 +20,7 @@ void HandOverMergedCopy(WordBackendState& state) {
     const std::optional<std::u16string> merged = CreateTemporaryDocx(job.settings.FileOut);
     if (!merged) return;
     state.WordDocument->Save();
-    const bool copied = job.files.CopyFile(job.settings.FileOut, *merged);
+    const bool copied = job.files.CopyFile(job.settings.FileOut, *merged).Ok();
     job.files.CopyFile(job.settings.FileIn, job.settings.FileOut);
     if (copied) HandOverToDesktop(*merged);
   } catch (const std::exception&) {

@@ -24,12 +24,16 @@ class CoreRunTest(unittest.TestCase):
                                  "badlog.txt")
         empty = self.path("empty.txt")
         open(empty, "wb").close()
+        # The message, and where the file service failed the cause on a line of its own.
         cases = [
-            (self.path("missing.txt"), ["Errore - Apertura del file parametri ", self.path("missing.txt")]),
-            (self.dir.name, ["Errore - Apertura del file parametri ", self.dir.name]),
+            (self.path("missing.txt"), ["Errore - Apertura del file parametri ", self.path("missing.txt"),
+                                        "ormi: %s: No such file or directory" % self.path("missing.txt")]),
+            (self.dir.name, ["Errore - Apertura del file parametri ", self.dir.name,
+                             "ormi: %s: not a regular file" % self.dir.name]),
             (empty, ["Errore - File parametri vuoto ", empty]),
             (blank, ["Errore - Nessun parametro per le sostituzioni "]),
-            (bad_log, ["Errore - Apertura file di log ", unwritable]),
+            (bad_log, ["Errore - Apertura file di log ", unwritable,
+                       "ormi: %s: No such file or directory" % unwritable]),
         ]
         for job, lines in cases:
             with self.subTest(job=job):

@@ -395,7 +395,9 @@ class WindowTest(unittest.TestCase):
 
     def test_failed_run_shows_warning_then_messages(self):
         missing = os.path.join(tempfile.gettempdir(), "ormi-no-such-dir", "job.txt")
-        expected = ["Errore - Apertura del file parametri ", missing]
+        # The message, then the cause on a line of its own.
+        expected = ["Errore - Apertura del file parametri ", missing,
+                    "ormi: %s: No such file or directory" % missing]
         warning = "ATTENZIONE: Nessun editor installato!"
         for editor, status, echoed in [("#WORD", 1, []), ("#", 2, [warning])]:
             with self.subTest(editor=editor):
@@ -427,7 +429,8 @@ class WindowTest(unittest.TestCase):
                 result = run_ormi(missing, "#WORD", env=env, timeout=TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode().splitlines(),
-                                 ["Errore - Apertura del file parametri ", missing])
+                                 ["Errore - Apertura del file parametri ", missing,
+                                  "ormi: %s: No such file or directory" % missing])
 
 
 if __name__ == "__main__":
