@@ -186,7 +186,7 @@ TEST(RunSequenceTest, AFailureLeavingAStepIsTheStepsFailure) {
 
 TEST(RunSequenceTest, AJobFileWithoutMemoryToReadItIsUnreadable) {
   struct RefusingFileSystem : testing::MemoryFileSystem {
-    std::optional<std::string> ReadFile(const std::u16string&) override { throw std::bad_alloc(); }
+    FileContent ReadFile(const std::u16string&, std::uint64_t) override { throw std::bad_alloc(); }
   };
   FakeRun run;
   RefusingFileSystem files;
