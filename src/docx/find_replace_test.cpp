@@ -6,6 +6,7 @@
 namespace ormi::word {
 namespace {
 
+using engine::testing::EditAndSave;
 using engine::testing::MakeDocx;
 using engine::testing::ReadParts;
 using engine::testing::RunDump;
@@ -24,10 +25,7 @@ const char* kSplit =
 
 TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
   TempDir dir;
-  std::string path = dir.Write("t.docx", MakeDocx(kSplit));
-  {
-    Application app;
-    Document doc = app.Open(U(path));
+  std::string xml = EditAndSave(dir, MakeDocx(kSplit), [](Document& doc) {
     Paragraph p = *doc.Paragraphs().Next();
     Range range = p.GetRange();
     EXPECT_FALSE(range.FindExecute(u"&NOPE&", u"x"));
@@ -40,9 +38,7 @@ TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
     EXPECT_EQ(range.Text(), u"SpA");
     range.SetHighlightColorIndex(kHighlightYellow);
     EXPECT_EQ(p.GetRange().Text(), u"Dear Rossi SpA, hello\r");
-    doc.Close(kSaveChanges, kOriginalDocumentFormat);
-  }
-  std::string xml = ReadParts(path)["word/document.xml"];
+  })["word/document.xml"];
   // The inserted text took the bold run's formatting (not the italic one's);
   // only the last chunk is highlighted; the rest of the paragraph stays.
   EXPECT_EQ(RunDump(xml), std::vector<std::string>{"[b]Dear Rossi |[b,hl=yellow]SpA|, hello|"});
