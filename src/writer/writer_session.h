@@ -27,7 +27,9 @@ struct WriterSession {
   UnoDocument document;
   UnoViewCursor view_cursor;
   UnoTextElement current_element;
-  bool dispose_current = false;
+  // Set by a directive or a dropped branch: the walk removes the element it
+  // is visiting.
+  bool DisposeCurrent = false;
   // Visible was asked and a display could be opened: the office shows its
   // windows, and the close step may leave the document open for the user.
   bool visible = false;

@@ -58,7 +58,7 @@ void WalkWriterDocument(WriterSession& session) {
   UnoText body = session.document.BodyText();
   body.SetCharColor(kBlack);
   UnoTextEnumeration elements = body.Enumerate();
-  session.dispose_current = false;
+  session.DisposeCurrent = false;
   while (elements.HasMoreElements()) {
     job.display.RunPendingEvents();
     session.current_element = elements.NextElement();
@@ -79,16 +79,16 @@ void WalkWriterDocument(WriterSession& session) {
     }
     if (!is_directive) {
       if (session.blocks.InFalseBlock()) {
-        session.dispose_current = true;
+        session.DisposeCurrent = true;
       } else if (is_paragraph) {
         SubstituteParagraph(session, element, std::move(text));
       } else {
         ProcessWriterTable(session, job.settings.OoEvaluateCmdCell);
       }
     }
-    if (session.dispose_current) {
+    if (session.DisposeCurrent) {
       DisposeElement(session.current_element);
-      session.dispose_current = false;
+      session.DisposeCurrent = false;
     }
   }
 
