@@ -6,7 +6,6 @@
 namespace ormi::word {
 namespace {
 
-using engine::testing::EditAndSave;
 using engine::testing::MakeDocx;
 using engine::testing::ReadParts;
 using engine::testing::RunDump;
@@ -25,7 +24,10 @@ const char* kSplit =
 
 TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
   TempDir dir;
-  std::string xml = EditAndSave(dir, MakeDocx(kSplit), [](Document& doc) {
+  std::string path = dir.Write("t.docx", MakeDocx(kSplit));
+  {
+    Application app;
+    Document doc = app.Open(U(path));
     Paragraph p = *doc.Paragraphs().Next();
     Range range = p.GetRange();
     EXPECT_FALSE(range.FindExecute(u"&NOPE&", u"x"));
@@ -38,7 +40,9 @@ TEST(FindReplaceTest, ReplacesAcrossRunsKeepingFirstFormattingAndNarrows) {
     EXPECT_EQ(range.Text(), u"SpA");
     range.SetHighlightColorIndex(kHighlightYellow);
     EXPECT_EQ(p.GetRange().Text(), u"Dear Rossi SpA, hello\r");
-  })["word/document.xml"];
+    doc.Close(kSaveChanges, kOriginalDocumentFormat);
+  }
+  std::string xml = ReadParts(path)["word/document.xml"];
   // The inserted text took the bold run's formatting (not the italic one's);
   // only the last chunk is highlighted; the rest of the paragraph stays.
   EXPECT_EQ(RunDump(xml), std::vector<std::string>{"[b]Dear Rossi |[b,hl=yellow]SpA|, hello|"});

@@ -3,10 +3,6 @@
 // WordError.
 #include "docx/word_model.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -15,6 +11,8 @@
 #include "docx/wordml.h"
 #include "office/office_pdf.h"
 #include "office/office_print.h"
+#include "platform/file_system.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 
 namespace ormi::word {
@@ -394,33 +392,17 @@ namespace {
 // and hands the copy's path to `render`. The copy and its folder are removed before the call
 // returns.
 template <class Render>
-bool RenderMergedCopy(DocumentState& doc, const char* prefix, Render&& render) {
+bool RenderMergedCopy(DocumentState& doc, std::u16string_view kind, Render&& render) {
   const std::string bytes = doc.Serialize();
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) throw WordError("cannot write the document to render");
-  const std::size_t slash = doc.Path().find_last_of('/');
-  std::string base = slash == std::string::npos ? doc.Path() : doc.Path().substr(slash + 1);
-  if (base.empty()) base = "documento.docx";
-  const std::string name = folder + "/" + base;
-  bool written = false;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    written = true;
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        written = false;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    written = ::close(fd) == 0 && written;
-  }
-  const bool rendered = written && render(Utf16FromUtf8(name));
-  ::unlink(name.c_str());
-  ::rmdir(folder.c_str());
+  // The folders that killed runs left are removed first.
+  RemoveAbandonedPrivateFolders(kind);
+  const std::optional<std::u16string> folder = CreatePrivateFolder(kind);
+  if (!folder) throw WordError("cannot write the document to render");
+  std::u16string base = Utf16FromUtf8(FileNameOf(doc.Path()));
+  if (base.empty()) base = u"documento.docx";
+  const std::u16string copy = *folder + u"/" + base;
+  const bool rendered = CreateFileSystem()->WriteFile(copy, bytes).Ok() && render(copy);
+  RemoveFolderTree(*folder);
   return rendered;
 }
 
@@ -431,7 +413,7 @@ bool RenderMergedCopy(DocumentState& doc, const char* prefix, Render&& render) {
 // print job's outcome. Printing always finishes before the call returns.
 void Document::PrintOut(bool) {
   Guard([&] {
-    if (!RenderMergedCopy(DocOf(state_), "ormi-print-", PrintFileWithOffice))
+    if (!RenderMergedCopy(DocOf(state_), u"print", PrintFileWithOffice))
       throw WordError("printing failed");
   });
 }
@@ -439,10 +421,9 @@ void Document::PrintOut(bool) {
 // As printing: the office renders the document as it stands into the PDF.
 void Document::ExportAsFixedFormat(const std::u16string& pdf_path, bool pdf_a) {
   Guard([&] {
-    const bool exported =
-        RenderMergedCopy(DocOf(state_), "ormi-pdf-", [&](const std::u16string& copy) {
-          return ExportFileToPdfWithOffice(copy, pdf_path, pdf_a);
-        });
+    const bool exported = RenderMergedCopy(DocOf(state_), u"pdf", [&](const std::u16string& copy) {
+      return ExportFileToPdfWithOffice(copy, pdf_path, pdf_a);
+    });
     if (!exported) throw WordError("PDF export failed");
   });
 }

@@ -1,12 +1,12 @@
 #include "docx/xml_memory.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <pugixml.hpp>
+
+#include "platform/memory.h"
 
 namespace ormi::word::engine {
 namespace {
@@ -36,22 +36,11 @@ ChunkHeader* ChunkOf(void* block) {
                                         ~(kChunkSize - 1));
 }
 
-// A chunk aligned to its size: twice its size mapped, the excess unmapped.
+// A chunk aligned to its size, so that a block's chunk is its address rounded
+// down.
 char* MapChunk() {
-  void* area =
-      mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(area);
-  const std::uintptr_t aligned = (start + kChunkSize - 1) & ~(kChunkSize - 1);
-  if (aligned > start) munmap(area, aligned - start);
-  const std::uintptr_t end = start + 2 * kChunkSize;
-  if (end > aligned + kChunkSize) {
-    munmap(reinterpret_cast<void*>(aligned + kChunkSize), end - aligned - kChunkSize);
-  }
-  char* chunk = reinterpret_cast<char*>(aligned);
-  // Only a hint: without transparent huge pages the chunk is ordinary memory.
-  madvise(chunk, kChunkSize, MADV_HUGEPAGE);
-  ++chunks;
+  char* chunk = MapAlignedPages(kChunkSize, kChunkSize);
+  if (chunk != nullptr) ++chunks;
   return chunk;
 }
 
@@ -71,7 +60,7 @@ void* XmlAllocate(std::size_t size) {
   if (current == nullptr || used + need > kChunkSize) {
     // The rest of a full chunk stays unused; the chunk goes when its blocks do.
     if (current != nullptr && ChunkOf(current)->live == 0) {
-      munmap(current, kChunkSize);
+      UnmapPages(current, kChunkSize);
       --chunks;
     }
     current = MapChunk();
@@ -99,7 +88,7 @@ void XmlDeallocate(void* block) {
   if (reinterpret_cast<char*>(chunk) == current) {
     used = sizeof(ChunkHeader);  // cut again from its start
   } else {
-    munmap(chunk, kChunkSize);
+    UnmapPages(reinterpret_cast<char*>(chunk), kChunkSize);
     --chunks;
   }
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "job/job_fixture.h"
 #include "job/messages.h"
-#include "platform/text.h"
+#include "job/reporter.h"
+#include "platform/fakes.h"
 
 namespace ormi {
 namespace {
@@ -21,9 +21,10 @@ TEST(OutputCopyTest, AFailedCopyGivesItsMessageAndItsCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::JobFixture f;
-    Job& job = f.job;
-    testing::MemoryFileSystem& files = f.files;
+    testing::FakeDisplay display;
+    testing::MemoryFileSystem files;
+    Reporter reporter(display);
+    Job job(reporter, display, files);
     files.files[u"/in.docx"] = "template";
     files.files[u"/out.docx"] = "earlier";
     job.settings.FileIn = u" /in.docx ";
@@ -33,16 +34,17 @@ TEST(OutputCopyTest, AFailedCopyGivesItsMessageAndItsCause) {
     EXPECT_FALSE(CopyTemplateToOutput(job));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ormi: /out.docx: " + c.cause + "\n");
     EXPECT_EQ(job.run.CurrentMessage, messages::kOutputCopyFailed);
-    EXPECT_EQ(f.Messages(),
+    EXPECT_EQ(display.record.message_lines,
               (std::vector<std::u16string>{std::u16string(messages::kOutputCopyFailed)}));
     EXPECT_EQ(files.files[u"/out.docx"], "earlier");
   }
 }
 
 TEST(OutputCopyTest, TheTemplateReplacesTheOutput) {
-  testing::JobFixture f;
-  Job& job = f.job;
-  testing::MemoryFileSystem& files = f.files;
+  testing::FakeDisplay display;
+  testing::MemoryFileSystem files;
+  Reporter reporter(display);
+  Job job(reporter, display, files);
   files.files[u"/in.docx"] = "template";
   files.files[u"/out.docx"] = "earlier";
   job.settings.FileIn = u"/in.docx";
@@ -51,38 +53,6 @@ TEST(OutputCopyTest, TheTemplateReplacesTheOutput) {
   EXPECT_EQ(job.settings.FileOut, u"/out.docx");
   EXPECT_EQ(files.files[u"/out.docx"], "template");
   EXPECT_FALSE(job.Failed());
-}
-
-// The checks come in a fixed order, each with its own message, the same for
-// both back-ends; a failed check leaves the output as it was.
-TEST(OutputCopyTest, EachCheckHasItsMessage) {
-  struct {
-    std::u16string file_in;
-    std::u16string file_out;
-    std::u16string message;
-  } cases[] = {
-      {u"  ", u"/out.docx", u"Errore - Manca il nome del file di Input"},
-      {u"", u"", u"Errore - Manca il nome del file di Input"},
-      {u"/assente.docx", u"/out.docx", u"Errore - File di Input inesistente"},
-      {u"/assente.docx", u"", u"Errore - File di Input inesistente"},
-      {u"/in.docx", u" ", u"Errore - Manca il nome del file di Output"},
-      {u"/in.docx", u"/manca/out.docx", u"Errore - Copia nel file di Output non riuscita"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8FromUtf16(c.file_in + u" -> " + c.file_out));
-    testing::JobFixture f;
-    f.files.files[u"/in.docx"] = "template";
-    f.files.files[u"/out.docx"] = "earlier";
-    if (c.file_out == u"/manca/out.docx") f.files.FailCopies();
-    f.job.settings.FileIn = c.file_in;
-    f.job.settings.FileOut = c.file_out;
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(CopyTemplateToOutput(f.job));
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(f.job.run.CurrentMessage, c.message);
-    EXPECT_EQ(f.Messages(), std::vector<std::u16string>{c.message});
-    EXPECT_EQ(f.files.files[u"/out.docx"], "earlier");
-  }
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "main/command_line.h"
 #include "main/editor_detection.h"
 #include "main/run_sequence.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "platform/text.h"
 
 int main(int argc, char** argv) {
   // A caller that stopped reading standard error, or a file-size limit, ends
@@ -32,13 +32,7 @@ int main(int argc, char** argv) {
     case ormi::CommandLineRequest::kRunJob:
       break;
   }
-  // The arguments arrive split; the run takes them as one text joined by blanks.
-  std::string arguments;
-  for (std::size_t i = 0; i < argument_list.size(); ++i) {
-    if (i > 0) arguments.push_back(' ');
-    arguments += argument_list[i];
-  }
   auto display = ormi::CreateDisplay();
   ormi::RunServices services{*display, *files, ormi::CreateBackend, ormi::DetectEditor};
-  return ormi::RunOrmi(ormi::Utf16FromUtf8(arguments), services);
+  return ormi::RunOrmi(ormi::ProgramArguments(argc, argv), services);
 }

@@ -79,6 +79,10 @@ std::unique_ptr<FileSystem> CreateFileSystem();
 // The path as the operating system takes it.
 std::string NativePath(const std::u16string& path);
 
+// The file name of a native path, after its folder: after the last '/' (on
+// Windows also '\\' and a drive's ':').
+std::string FileNameOf(const std::string& path);
+
 // A mkstemp pattern for a temporary file beside `target` (native path), in its
 // folder, that names the process writing it: ".<name>.ormi-<pid>-XXXXXX". A
 // file is written there in full and then renamed over the target, so the

@@ -4,7 +4,7 @@
 
 #include "job/messages.h"
 #include "job/output_copy.h"
-#include "word/word_desktop_handover.h"
+#include "platform/desktop.h"
 #include "word/word_failures.h"
 
 namespace ormi::word {

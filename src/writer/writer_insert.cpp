@@ -23,7 +23,7 @@ class WriterDirectiveHost : public DirectiveHost {
       : session_(session), paragraph_(paragraph) {}
 
   // The walk removes the paragraph once the handler returns.
-  void RemoveParagraph() override { session_.DisposeCurrent = true; }
+  void RemoveParagraph() override { session_.dispose_current = true; }
 
   bool InsertFile(const std::u16string& path) override {
     std::optional<std::u16string> url = FileUrlFromPath(path);
@@ -38,7 +38,7 @@ class WriterDirectiveHost : public DirectiveHost {
       if (IsEmpty(inserted)) {
         // Nothing to paste (and a copy of nothing would leave the clipboard
         // as it was): the directive paragraph just goes.
-        session_.DisposeCurrent = true;
+        session_.dispose_current = true;
         done = true;
       } else {
         const auto& helper = session_.office->DispatchHelper();

@@ -27,9 +27,7 @@ struct WriterSession {
   UnoDocument document;
   UnoViewCursor view_cursor;
   UnoTextElement current_element;
-  // Set by a directive or a dropped branch: the walk removes the element it
-  // is visiting.
-  bool DisposeCurrent = false;
+  bool dispose_current = false;
   // Visible was asked and a display could be opened: the office shows its
   // windows, and the close step may leave the document open for the user.
   bool visible = false;

@@ -105,14 +105,14 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
         if (evaluate_directives && text.compare(0, 2, u"&&") == 0) {
           DispatchWriterDirective(session, paragraph, text);
         } else if (evaluate_directives && session.blocks.InFalseBlock()) {
-          session.DisposeCurrent = true;
+          session.dispose_current = true;
         } else {
           if (r == 0 && c == 0) named_table = job.table_names.IsTableName(WithoutAmpersands(text));
           block_size = std::max(block_size, SubstituteInText(job, text, c + 1, &marks));
           if (text != original) paragraph.SetString(text);
         }
-        if (evaluate_directives && session.DisposeCurrent) {
-          session.DisposeCurrent = false;
+        if (evaluate_directives && session.dispose_current) {
+          session.dispose_current = false;
           try {
             paragraph.Dispose();
           } catch (...) {

@@ -58,7 +58,7 @@ void WalkWriterDocument(WriterSession& session) {
   UnoText body = session.document.BodyText();
   body.SetCharColor(kBlack);
   UnoTextEnumeration elements = body.Enumerate();
-  session.DisposeCurrent = false;
+  session.dispose_current = false;
   while (elements.HasMoreElements()) {
     job.display.RunPendingEvents();
     session.current_element = elements.NextElement();
@@ -79,16 +79,16 @@ void WalkWriterDocument(WriterSession& session) {
     }
     if (!is_directive) {
       if (session.blocks.InFalseBlock()) {
-        session.DisposeCurrent = true;
+        session.dispose_current = true;
       } else if (is_paragraph) {
         SubstituteParagraph(session, element, std::move(text));
       } else {
         ProcessWriterTable(session, job.settings.OoEvaluateCmdCell);
       }
     }
-    if (session.DisposeCurrent) {
+    if (session.dispose_current) {
       DisposeElement(session.current_element);
-      session.DisposeCurrent = false;
+      session.dispose_current = false;
     }
   }
 

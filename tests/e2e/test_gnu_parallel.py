@@ -53,11 +53,13 @@ class GnuParallelTest(unittest.TestCase):
                 with open(os.path.join(folder, "jobs", f"lettera-{i:03d}.txt"), "wb") as f:
                     f.write(job_file(i, folder, template).encode("cp1252"))
             joblog = os.path.join(folder, "ormi.joblog")
+            environment = dict(os.environ)
+            environment.pop("DISPLAY", None)
             # The recipe as the README gives it; '#' is escaped from the shell
             # parallel runs each job in.
             completed = subprocess.run(
                 f"parallel -j8 --joblog {joblog} {e2e.BINARY} {{}} '\\#WORD' ::: jobs/*.txt",
-                shell=True, cwd=folder, env=e2e.environment(), capture_output=True, text=True,
+                shell=True, cwd=folder, env=environment, capture_output=True, text=True,
                 timeout=600)
             # parallel's own status is the number of jobs that failed.
             self.assertEqual(completed.returncode, 1, completed.stderr[-2000:])

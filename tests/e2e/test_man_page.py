@@ -6,8 +6,8 @@ import re
 import subprocess
 import unittest
 
-from ormi_e2e import BINARY, SOURCE_DIR as SOURCE
-
+BINARY = os.environ.get("ORMI_BINARY", "")
+SOURCE = os.environ.get("ORMI_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 PAGE = os.path.join(os.path.dirname(BINARY), "ormi.1")
 
 

@@ -1,5 +1,3 @@
-#include "platform/display.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/fltk_display.h"
 
 namespace ormi {

@@ -1,9 +1,8 @@
-#include "platform/module_loader.h"
-
 #include <dlfcn.h>
 
 #include <string>
 
+#include "platform/module_loader.h"
 #include "platform/program_files.h"
 
 namespace ormi {

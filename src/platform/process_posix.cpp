@@ -1,11 +1,11 @@
-#include "platform/process.h"
-
 #include <signal.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "platform/process.h"
 
 namespace ormi {
 

@@ -1,5 +1,3 @@
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/posix_files.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -255,6 +254,8 @@ class PosixFileSystem : public FileSystem {
 std::unique_ptr<FileSystem> CreateFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 std::string NativePath(const std::u16string& path) { return Utf8FromUtf16(path); }
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 namespace {
 

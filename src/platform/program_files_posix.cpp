@@ -1,10 +1,10 @@
-#include "platform/program_files.h"
-
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
+
+#include "platform/program_files.h"
 
 namespace ormi {
 

@@ -1,5 +1,3 @@
-#include "platform/file_replacement.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_replacement.h"
 #include "platform/file_system.h"
 #include "platform/posix_files.h"
 #include "platform/text.h"

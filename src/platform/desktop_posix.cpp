@@ -1,5 +1,3 @@
-#include "word/word_desktop_handover.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -9,11 +7,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
-namespace ormi::word {
+namespace ormi {
 
 void HandOverToDesktop(const std::u16string& path) {
   const std::string native = NativePath(path);
@@ -50,4 +49,4 @@ std::optional<std::u16string> CreateTemporaryDocx(const std::u16string& like) {
   return Utf16FromUtf8(name);
 }
 
-}  // namespace ormi::word
+}  // namespace ormi

@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-namespace ormi::word {
+namespace ormi {
 
-// Starts the desktop's opener on `path`, detached from this process; whether
-// it succeeds is not waited for.
+// Starts the desktop's opener on `path` (xdg-open; on Windows the "open" verb
+// registered for its type), detached from this process; whether it succeeds
+// is not waited for.
 void HandOverToDesktop(const std::u16string& path);
 
 // Creates an empty, uniquely named .docx file in the temporary folder, named
 // after `like`; nothing when it cannot be created.
 std::optional<std::u16string> CreateTemporaryDocx(const std::u16string& like);
 
-}  // namespace ormi::word
+}  // namespace ormi

@@ -1,5 +1,3 @@
-#include "platform/temporary_files.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <system_error>
 
 #include "platform/process.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 
 namespace ormi {

@@ -1,8 +1,7 @@
-#include "platform/clock.h"
-
 #include <clocale>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace ormi {

@@ -1,0 +1,195 @@
+"""The Windows program, ormi.exe, under Wine: what only Windows has.
+
+A job file written as on Windows (CR LF, Windows-1252, drive-letter paths) merges the bundled
+example into the same document as the Linux binary's; the command line is taken whole from the
+system, blanks, quotes and accented letters included; the exit statuses are those of Linux.
+ORMI_WINDOWS_BINARY names ormi.exe; ORMI_BINARY the Linux binary the outputs are compared with.
+"""
+
+import os
+import shutil
+import tempfile
+import unittest
+import zipfile
+
+import wine
+from ormi_e2e import SOURCE_DIR, job_line
+
+WINDOWS_BINARY = os.environ.get("ORMI_WINDOWS_BINARY",
+                                os.path.join(SOURCE_DIR, "build-windows", "ormi.exe"))
+LINUX_BINARY = os.environ.get("ORMI_BINARY", os.path.join(SOURCE_DIR, "build", "ormi"))
+EXAMPLE = os.path.join(SOURCE_DIR, "examples")
+
+
+def example_variables():
+    """The variable lines of the bundled example's job file, as they are."""
+    with open(os.path.join(EXAMPLE, "lettera.txt"), "rb") as f:
+        lines = f.read().decode("cp1252").split("\r\n")
+    return [line for line in lines if line and not line.startswith("&")]
+
+
+def write_job(path, file_in, file_out, file_log=None, extra=()):
+    lines = [job_line("&IDENT", "prova windows"), job_line("&FILEIN", file_in),
+             job_line("&FILEOUT", file_out)]
+    if file_log:
+        lines.append(job_line("&FILELOG", file_log))
+    lines += list(extra)
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines + example_variables()) + "\r\n").encode("cp1252"))
+
+
+def parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {info.filename: z.read(info.filename) for info in z.infolist()}
+
+
+def log_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252").split("\r\n")
+
+
+def undated(lines):
+    """The log without its date-stamped lines and the document paths, which differ by
+    system."""
+    return [line for line in lines
+            if not line.startswith(("***", "Documento Input:", "Documento Output:"))]
+
+
+def setUpModule():
+    if not os.path.exists(WINDOWS_BINARY):
+        raise RuntimeError(WINDOWS_BINARY + " is missing: scripts/setup.sh builds it")
+    wine.prefix()
+
+
+class WindowsJobFileTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="ormi-win-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def linux_merge(self):
+        folder = os.path.join(self.folder, "linux")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), folder)
+        job = os.path.join(folder, "job.txt")
+        write_job(job, os.path.join(folder, "lettera.docx"), os.path.join(folder, "out.docx"),
+                  os.path.join(folder, "out.log"))
+        import subprocess
+        completed = subprocess.run([LINUX_BINARY, job, "#WORD"], capture_output=True, timeout=120)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        return os.path.join(folder, "out.docx"), os.path.join(folder, "out.log")
+
+    def test_example_job_written_on_windows_merges_as_on_linux(self):
+        # A folder with a Windows-1252 letter in its name, named by a drive-letter path.
+        folder = os.path.join(self.folder, "Pratiche è")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), folder)
+        win = wine.windows_path(folder)
+        job = os.path.join(folder, "job.txt")
+        write_job(job, win + "\\lettera.docx", win + "\\lettera fusa.docx", win + "\\lettera.log")
+        # Started as a Windows caller starts it: the path with its blank, unquoted.
+        completed = wine.run_command_line(
+            WINDOWS_BINARY, "ormi.exe " + wine.windows_path(job) + "#WORD")
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+
+        linux_docx, linux_log = self.linux_merge()
+        windows_docx = os.path.join(folder, "lettera fusa.docx")
+        self.assertEqual(parts(windows_docx), parts(linux_docx))
+        with open(windows_docx, "rb") as a, open(linux_docx, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertEqual(undated(log_lines(os.path.join(folder, "lettera.log"))),
+                         undated(log_lines(linux_log)))
+        self.assertIn("Documento Input:  " + win + "\\lettera.docx",
+                      log_lines(os.path.join(folder, "lettera.log")))
+        # Nothing is left beside the output but what the run was asked to write.
+        self.assertEqual(sorted(os.listdir(folder)),
+                         ["job.txt", "lettera fusa.docx", "lettera.docx", "lettera.log"])
+
+    def test_exit_statuses(self):
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), self.folder)
+        win = wine.windows_path(self.folder)
+        job = os.path.join(self.folder, "job.txt")
+        cases = [
+            # (what, template, editor, status, standard error holds)
+            ("merged", "lettera.docx", "#WORD", 0, ""),
+            ("missing template", "manca.docx", "#WORD", 1, "Errore - File di Input inesistente"),
+            ("Writer, which the Windows program cannot drive yet", "lettera.docx", "#SWRITER", 1,
+             "Errore - Write non apre il documento"),
+            ("no such editor", "lettera.docx", "#NESSUNO", 2,
+             "ATTENZIONE: Nessun editor installato!"),
+        ]
+        for what, template, editor, status, message in cases:
+            with self.subTest(what):
+                write_job(job, win + "\\" + template, win + "\\out.docx")
+                completed = wine.run_program(WINDOWS_BINARY, [wine.windows_path(job) + editor])
+                self.assertEqual(completed.returncode, status, completed.stderr)
+                self.assertIn(message, completed.stderr.decode("utf-8"))
+
+    def test_writer_copies_the_template_then_fails_to_open(self):
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), self.folder)
+        win = wine.windows_path(self.folder)
+        job = os.path.join(self.folder, "job.txt")
+        write_job(job, win + "\\lettera.docx", win + "\\out.docx", win + "\\out.log")
+        completed = wine.run_program(WINDOWS_BINARY, [wine.windows_path(job) + "#SWRITER"])
+        self.assertEqual(completed.returncode, 1)
+        self.assertIn("Errore - Write non apre il documento",
+                      log_lines(os.path.join(self.folder, "out.log")))
+        with open(os.path.join(self.folder, "out.docx"), "rb") as a, \
+                open(os.path.join(EXAMPLE, "lettera.docx"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+
+class CommandLineTest(unittest.TestCase):
+    """The argument text is everything after the program's own name, one string: not split at
+    blanks, quotes kept, accented letters intact."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="ormi-win-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        self.program = '"' + wine.windows_path(WINDOWS_BINARY) + '"'
+
+    def job_in(self, name):
+        folder = os.path.join(self.folder, name)
+        os.makedirs(folder)
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), folder)
+        win = wine.windows_path(folder)
+        write_job(os.path.join(folder, "job.txt"), win + "\\lettera.docx", win + "\\out.docx",
+                  win + "\\out.log")
+        return folder, wine.windows_path(os.path.join(folder, "job.txt"))
+
+    def test_blanks_and_accents_in_the_path(self):
+        for name in ["con spazi", "spazi  doppi e   tripli", "Società Perù"]:
+            with self.subTest(name):
+                folder, job = self.job_in(name)
+                # Blanks after the program's name and around the text are trimmed.
+                completed = wine.run_command_line(WINDOWS_BINARY,
+                                                  self.program + "   " + job + "#WORD  ")
+                self.assertEqual(completed.returncode, 0, completed.stderr)
+                self.assertTrue(os.path.exists(os.path.join(folder, "out.docx")))
+
+    def test_quotes_stay_part_of_the_path(self):
+        folder, job = self.job_in("virgolette")
+        completed = wine.run_command_line(WINDOWS_BINARY, self.program + ' "' + job + '"#WORD')
+        self.assertEqual(completed.returncode, 1)
+        stderr = completed.stderr.decode("utf-8")
+        self.assertIn("Errore - Apertura del file parametri", stderr)
+        self.assertIn('"' + job + '"', stderr)
+        self.assertFalse(os.path.exists(os.path.join(folder, "out.docx")))
+
+    def test_a_quoted_argument_of_wine_keeps_its_quotes(self):
+        # Wine quotes a Unix argument that holds a blank: the run sees the quotes, so the editor
+        # name is 'WORD"', which is none.
+        folder, job = self.job_in("un blank")
+        completed = wine.run_program(WINDOWS_BINARY, [job + "#WORD"])
+        self.assertEqual(completed.returncode, 2)
+        self.assertIn("ATTENZIONE: Nessun editor installato!", completed.stderr.decode("utf-8"))
+
+    def test_program_name_without_quotes(self):
+        folder, job = self.job_in("senza")
+        completed = wine.run_command_line(WINDOWS_BINARY, wine.windows_path(WINDOWS_BINARY) + " " +
+                                          job + "#WORD")
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertTrue(os.path.exists(os.path.join(folder, "out.docx")))
+
+
+if __name__ == "__main__":
+    unittest.main()

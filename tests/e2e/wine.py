@@ -1,0 +1,93 @@
+"""Running the Windows program (build-windows/ormi.exe) under Wine, for the end-to-end tests.
+
+Each test process has one private Wine prefix, made on first use in a temporary folder and
+removed, with its wineserver, when the process ends; nothing of the user's own prefix is
+touched and nothing is fetched. Wine's output goes to files: the first run after a wineserver
+starts hands its inherited pipes to Wine's background processes, and a reader waiting for
+their end would wait for those.
+"""
+
+import atexit
+import os
+import shutil
+import subprocess
+import tempfile
+
+WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+_prefix = None
+
+
+def is_windows_binary(path):
+    return path.lower().endswith(".exe")
+
+
+def prefix():
+    """The private prefix of this test process, made on first use."""
+    global _prefix
+    if _prefix is None:
+        folder = tempfile.mkdtemp(prefix="ormi-wine-")
+        _prefix = os.path.join(folder, "prefix")
+        atexit.register(_remove, folder, _prefix)
+        completed = run([WINE, "wineboot", "-i"], timeout=300)
+        if completed.returncode != 0:
+            raise RuntimeError("wineboot failed: " + completed.stderr.decode("utf-8", "replace"))
+    return _prefix
+
+
+def environment(base):
+    """`base` with the private prefix, Wine's debug output off and a UTF-8 locale, so that the
+    environment's non-ASCII letters reach the program intact."""
+    env = dict(base)
+    env["WINEPREFIX"] = _prefix
+    env["WINEDEBUG"] = "-all"
+    env.setdefault("LANG", "C.UTF-8")
+    env.pop("DISPLAY", None)
+    return env
+
+
+def run(command, env=None, timeout=300, cwd=None):
+    """Runs a Wine command with its standard output and error sent to files; a
+    CompletedProcess with both read back."""
+    env = environment(env if env is not None else os.environ)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                   env=env, cwd=cwd)
+        try:
+            status = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, status, out.read(), err.read())
+
+
+def run_program(binary, args, env=None, timeout=300, cwd=None):
+    """The Windows program `binary` with Unix arguments `args` (Wine joins them into its
+    command line with one blank between them)."""
+    prefix()
+    return run([WINE, binary, *args], env=env, timeout=timeout, cwd=cwd)
+
+
+def run_command_line(binary, command_line, env=None, timeout=300):
+    """The Windows program `binary` started from inside Wine with exactly `command_line` (its
+    own name included), through ormi_launch.exe beside it."""
+    prefix()
+    launcher = os.path.join(os.path.dirname(binary), "ormi_launch.exe")
+    env = dict(env if env is not None else os.environ)
+    env["ORMI_LAUNCH_COMMAND_LINE"] = command_line
+    return run([WINE, launcher], env=env, timeout=timeout)
+
+
+def windows_path(path):
+    """A Unix path as a Windows program names it: on drive Z:, which Wine maps to /."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def _remove(folder, prefix_path):
+    env = dict(os.environ, WINEPREFIX=prefix_path)
+    subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    shutil.rmtree(folder, ignore_errors=True)
