@@ -3,9 +3,9 @@
 // WordError.
 #include "docx/word_model.h"
 
-#include <cstdlib>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "docx/document_state.h"
 #include "docx/wordml.h"
@@ -373,36 +373,57 @@ void Document::SetSpellingChecked(bool value) {
   Guard([&] { DocOf(state_).SetSpellingChecked(value); });
 }
 
+namespace {
+
+void Write(FileSystem& files, const std::u16string& path, std::string_view bytes) {
+  if (FileStatus written = files.WriteFile(path, bytes); !written) throw WordError(written.error);
+}
+
+FileSystem& FilesOf(FileSystem* files) {
+  if (files == nullptr) throw WordError("no document");
+  return *files;
+}
+
+}  // namespace
+
 void Document::Save() {
-  Guard([&] { DocOf(state_).Save(); });
+  Guard([&] {
+    DocumentState& doc = DocOf(state_);
+    Write(FilesOf(files_), Utf16FromUtf8(doc.Path()), doc.Serialize());
+  });
 }
 
 void Document::Close(int save_changes, int) {
   Guard([&] {
     DocumentState& doc = DocOf(state_);
-    if (save_changes == kSaveChanges) doc.Save();
+    if (save_changes == kSaveChanges)
+      Write(FilesOf(files_), Utf16FromUtf8(doc.Path()), doc.Serialize());
     doc.Close();
   });
 }
 
 namespace {
 
-// Writes the document as it stands to a private folder of TMPDIR named after
-// `prefix`, under the document's own file name (which the print queue shows),
-// and hands the copy's path to `render`. The copy and its folder are removed before the call
-// returns.
+// Writes the document as it stands into a private folder of `kind`
+// (platform/temporary_files.h), under the document's own file name (which the
+// print queue shows), and hands the copy's path to `render`. The copy and its
+// folder are removed before the call returns; a run killed meanwhile leaves
+// them to the clean-up of the next run that starts an office.
 template <class Render>
-bool RenderMergedCopy(DocumentState& doc, std::u16string_view kind, Render&& render) {
+bool RenderMergedCopy(FileSystem& files, DocumentState& doc, std::u16string_view kind,
+                      Render&& render) {
   const std::string bytes = doc.Serialize();
   // The folders that killed runs left are removed first.
   RemoveAbandonedPrivateFolders(kind);
   const std::optional<std::u16string> folder = CreatePrivateFolder(kind);
-  if (!folder) throw WordError("cannot write the document to render");
+  if (!folder) throw WordError("cannot make a private folder for the document to render");
   std::u16string base = Utf16FromUtf8(FileNameOf(doc.Path()));
   if (base.empty()) base = u"documento.docx";
   const std::u16string copy = *folder + u"/" + base;
-  const bool rendered = CreateFileSystem()->WriteFile(copy, bytes).Ok() && render(copy);
+  const FileStatus written = files.WriteFile(copy, bytes);
+  const bool rendered = written && render(copy);
   RemoveFolderTree(*folder);
+  if (!written) throw WordError(written.error);
   return rendered;
 }
 
@@ -413,7 +434,7 @@ bool RenderMergedCopy(DocumentState& doc, std::u16string_view kind, Render&& ren
 // print job's outcome. Printing always finishes before the call returns.
 void Document::PrintOut(bool) {
   Guard([&] {
-    if (!RenderMergedCopy(DocOf(state_), u"print", PrintFileWithOffice))
+    if (!RenderMergedCopy(FilesOf(files_), DocOf(state_), kPrintCopyFolder, PrintFileWithOffice))
       throw WordError("printing failed");
   });
 }
@@ -421,9 +442,10 @@ void Document::PrintOut(bool) {
 // As printing: the office renders the document as it stands into the PDF.
 void Document::ExportAsFixedFormat(const std::u16string& pdf_path, bool pdf_a) {
   Guard([&] {
-    const bool exported = RenderMergedCopy(DocOf(state_), u"pdf", [&](const std::u16string& copy) {
-      return ExportFileToPdfWithOffice(copy, pdf_path, pdf_a);
-    });
+    const bool exported = RenderMergedCopy(
+        FilesOf(files_), DocOf(state_), kPdfCopyFolder, [&](const std::u16string& copy) {
+          return ExportFileToPdfWithOffice(copy, pdf_path, pdf_a);
+        });
     if (!exported) throw WordError("PDF export failed");
   });
 }
@@ -472,15 +494,24 @@ Section Document::Sections(int index) const {
   });
 }
 
-Application::Application() : selection_(std::make_unique<Selection>()) {}
+Application::Application()
+    : own_files_(CreateFileSystem()),
+      files_(*own_files_),
+      selection_(std::make_unique<Selection>()) {}
+
+Application::Application(FileSystem& files)
+    : files_(files), selection_(std::make_unique<Selection>()) {}
 Application::~Application() = default;
 
 Document Application::Open(const std::u16string& path) {
   return Guard([&] {
-    std::string file = Utf8FromUtf16(path);
-    auto state = std::make_shared<DocumentState>(file, engine::ReadWholeFile(file));
+    // A package this large would pass the inflated-size limit anyway.
+    FileContent content = files_.ReadFile(path, engine::kMaxTotalSize);
+    if (!content) throw WordError(content.error);
+    auto state = std::make_shared<DocumentState>(Utf8FromUtf16(path), std::move(content.bytes));
     Document document;
     document.state_ = state;
+    document.files_ = &files_;
     active_ = document;
     DocumentState::Bind(*selection_, state);
     return document;

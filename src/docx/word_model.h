@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "docx/word_error.h"
+#include "platform/file_system.h"
 
 namespace ormi::word {
 
@@ -180,8 +181,9 @@ class Document {
   void SetGrammarChecked(bool value);
   bool SpellingChecked() const;
   void SetSpellingChecked(bool value);
-  // Writes the document back to its file: a temporary file beside it, renamed
-  // over it, so a failure leaves the earlier file whole.
+  // Writes the document back to its file through the file service
+  // (FileSystem::WriteFile), so a failure leaves the earlier file whole and
+  // throws WordError with the service's reason.
   void Save();
   // Close(kSaveChanges, kOriginalDocumentFormat) saves first.
   void Close(int save_changes, int format);
@@ -199,11 +201,16 @@ class Document {
  private:
   friend class Application;
   std::shared_ptr<engine::DocumentState> state_;
+  FileSystem* files_ = nullptr;  // the Application's
 };
 
+// Reads and writes documents through a file service (platform/file_system.h):
+// the one given, which must outlive the Application and its documents, or the
+// system's own.
 class Application {
  public:
   Application();
+  explicit Application(FileSystem& files);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -219,6 +226,8 @@ class Application {
   void Quit();
 
  private:
+  std::unique_ptr<FileSystem> own_files_;
+  FileSystem& files_;
   std::optional<Document> active_;
   std::unique_ptr<Selection> selection_;
 };

@@ -12,16 +12,18 @@
 namespace ormi {
 
 // Runs the body of a step. A failure that leaves it is reported as `message`
-// through Job::Fail; true when the body ran to its end.
+// through Job::Fail, with the exception's own text as its detail on standard
+// error; true when the body ran to its end.
 template <class Body>
 bool RunStepBody(Job& job, std::u16string_view message, Body&& body) {
   try {
     body();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    job.Fail(message, e.what());
   } catch (...) {
+    job.Fail(message);
   }
-  job.Fail(message);
   return false;
 }
 

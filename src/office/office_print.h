@@ -4,8 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ormi {
+
+// The kinds of the private folders (platform/temporary_files.h) that hold the
+// copy of a document an office prints or exports, which a killed run leaves
+// to the next run that starts an office.
+inline constexpr std::u16string_view kPrintCopyFolder = u"print";
+inline constexpr std::u16string_view kPdfCopyFolder = u"pdf";
 
 // Loads `path` hidden in a private headless office, prints it on the default
 // printer and waits for the print job's outcome. False when no office or no

@@ -25,7 +25,11 @@
 #include <thread>
 
 #include "office/office_location.h"
+#include "office/office_print.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/temporary_files.h"
+#include "platform/text.h"
 
 namespace ormi {
 namespace {
@@ -76,57 +80,32 @@ void InstallExitHooks() {
   }
 }
 
-// The run's folder: "ormi-writer-<ORMI's process id>-<random>", holding the
-// profile, the office's temporary files and the office's process id.
-const std::string kFolderPrefix = "ormi-writer-";
-constexpr char kOfficePidFile[] = "office.pid";
-constexpr char kOfficeSocketsFile[] = "office.sockets";
+// The run's private folder: "ormi-writer-<ORMI's process id>-<random>",
+// holding the profile, the office's temporary files and the office's process
+// id.
+constexpr std::u16string_view kOfficeFolder = u"writer";
+constexpr char16_t kOfficePidFile[] = u"/office.pid";
+constexpr char16_t kOfficeSocketsFile[] = u"/office.sockets";
 // Where the office's pipes live, as local sockets.
 constexpr char kPipeSocketPrefix[] = "/tmp/OSL_PIPE_";
-
-// Removes a folder and all it holds with one descriptor open at a time: each
-// folder's names are read and its descriptor closed before its subfolders are
-// entered, so that the removal works at the edge of the descriptor limit.
-void RemoveFolderTree(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    closedir(dir);
-  }
-  for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      RemoveFolderTree(path);
-    } else {
-      unlink(path.c_str());
-    }
-  }
-  rmdir(folder.c_str());
-}
 
 // Folders of runs that ended without removing theirs (ended by a signal):
 // neither their ORMI nor their office runs any more. A folder whose office
 // still runs (a document left open for the user) stays.
-void RemoveAbandonedFolders(const std::filesystem::path& temp_root) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(temp_root, error)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(error)) continue;
-    pid_t ormi = static_cast<pid_t>(std::atol(name.c_str() + kFolderPrefix.size()));
-    if (ormi <= 0 || ProcessAlive(ormi)) continue;
-    pid_t office = 0;
-    std::ifstream(entry.path() / kOfficePidFile) >> office;
+void RemoveAbandonedFolders(FileSystem& files) {
+  for (const std::u16string& folder : AbandonedPrivateFolders(kOfficeFolder)) {
+    const pid_t office =
+        static_cast<pid_t>(std::atol(files.ReadFile(folder + kOfficePidFile).bytes.c_str()));
     if (ProcessAlive(office)) continue;
-    std::ifstream sockets(entry.path() / kOfficeSocketsFile);
+    std::istringstream sockets(files.ReadFile(folder + kOfficeSocketsFile).bytes);
     for (std::string socket; std::getline(sockets, socket);) {
       if (socket.rfind(kPipeSocketPrefix, 0) == 0) unlink(socket.c_str());
     }
-    RemoveFolderTree(entry.path().string());
+    RemoveFolderTree(folder);
   }
+  // The copies of documents that a killed print or export run left.
+  RemoveAbandonedPrivateFolders(kPrintCopyFolder);
+  RemoveAbandonedPrivateFolders(kPdfCopyFolder);
 }
 
 struct BoundSocket {
@@ -184,9 +163,12 @@ std::string RandomSuffix() {
 bool WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-  return static_cast<bool>(out.flush());
+  return CreateFileSystem()->WriteFile(Utf16FromUtf8(path.string()), content).Ok();
+}
+
+// The office's process id or its sockets, one a line, in the run's folder.
+void WriteRecord(const std::string& folder, std::u16string_view name, const std::string& lines) {
+  CreateFileSystem()->WriteFile(Utf16FromUtf8(folder) + std::u16string(name), lines);
 }
 
 }  // namespace
@@ -242,22 +224,16 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   std::string program = options.program_dir + "/soffice.bin";
   if (access(program.c_str(), X_OK) != 0) return nullptr;
 
-  std::error_code error;
-  std::filesystem::path temp_root = std::filesystem::temp_directory_path(error);
-  if (error) temp_root = "/tmp";
-  RemoveAbandonedFolders(temp_root);
+  RemoveAbandonedFolders(*CreateFileSystem());
   RemoveAbandonedPipeSockets();
-  std::string pattern =
-      (temp_root / (kFolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
   std::unique_ptr<OfficeProcess> office(new OfficeProcess);
   // The descriptor that the folder's removal will use, taken before the
   // folder exists: a run at the descriptor limit still removes it.
   office->spare_descriptor_ = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (office->spare_descriptor_ < 0) return nullptr;
-  if (mkdtemp(buffer.data()) == nullptr) return nullptr;
-  office->temp_dir_ = buffer.data();
+  const std::optional<std::u16string> folder = CreatePrivateFolder(kOfficeFolder);
+  if (!folder) return nullptr;
+  office->temp_dir_ = Utf8FromUtf16(*folder);
   office->pipe_name_ = "ormi_" + std::to_string(getpid()) + "_" + RandomSuffix();
   std::string profile_dir = office->temp_dir_ + "/profile";
   if (!SeedProfile(profile_dir, options.program_dir)) return nullptr;
@@ -305,11 +281,11 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   }
   setpgid(pid, pid);
   office->pid_ = pid;
-  std::ofstream(office->temp_dir_ + "/" + kOfficePidFile) << pid << "\n";
+  WriteRecord(office->temp_dir_, kOfficePidFile, std::to_string(pid) + "\n");
   // The connection pipe's socket is known before the office makes it.
   office->sockets_.push_back(kPipeSocketPrefix + std::to_string(getuid()) + "_" +
                              office->pipe_name_);
-  std::ofstream(office->temp_dir_ + "/" + kOfficeSocketsFile) << office->sockets_[0] << "\n";
+  WriteRecord(office->temp_dir_, kOfficeSocketsFile, office->sockets_[0] + "\n");
   if (!options.may_outlive_ormi) {
     g_office_socket_count.store(0);
     g_office_group.store(pid);
@@ -323,7 +299,7 @@ OfficeProcess::~OfficeProcess() {
     Kill();
     if (spare_descriptor_ >= 0) close(spare_descriptor_);
     try {
-      if (!temp_dir_.empty()) RemoveFolderTree(temp_dir_);
+      if (!temp_dir_.empty()) RemoveFolderTree(Utf16FromUtf8(temp_dir_));
     } catch (const std::exception&) {
       // No memory left for the names: the next run removes the folder.
     }
@@ -395,8 +371,9 @@ void OfficeProcess::RecordSockets() {
     if (std::find(sockets_.begin(), sockets_.end(), socket.path) == sockets_.end())
       sockets_.push_back(socket.path);
   }
-  std::ofstream file(temp_dir_ + "/" + kOfficeSocketsFile);
-  for (const std::string& path : sockets_) file << path << "\n";
+  std::string lines;
+  for (const std::string& path : sockets_) lines += path + "\n";
+  WriteRecord(temp_dir_, kOfficeSocketsFile, lines);
   PublishSockets();
 }
 

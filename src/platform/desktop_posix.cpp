@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -37,16 +37,9 @@ void HandOverToDesktop(const std::u16string& path) {
 }
 
 std::optional<std::u16string> CreateTemporaryDocx(const std::u16string& like) {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) return std::nullopt;
   std::string stem = std::filesystem::path(NativePath(like)).stem().string();
   if (stem.empty()) stem = "documento";
-  std::string name = (folder / (stem + "-XXXXXX.docx")).string();
-  const int fd = ::mkstemps(name.data(), 5);
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
-  return Utf16FromUtf8(name);
+  return CreateTemporaryFile(Utf16FromUtf8(stem), u".docx");
 }
 
 }  // namespace ormi

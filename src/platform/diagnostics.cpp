@@ -1,8 +1,6 @@
 #include "platform/diagnostics.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace ormi {
@@ -10,7 +8,12 @@ namespace ormi {
 std::string DiagnosticLine(std::string_view detail) {
   if (detail.empty()) return {};
   std::string line(kDiagnosticPrefix);
-  for (char c : detail) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  // A name from a document may hold any byte: no control character reaches the
+  // terminal.
+  for (char c : detail) {
+    const auto byte = static_cast<unsigned char>(c);
+    line.push_back(byte < 0x20 || byte == 0x7f ? ' ' : c);
+  }
   line.push_back('\n');
   return line;
 }
@@ -20,8 +23,8 @@ void WriteDiagnostic(std::string_view detail) {
   if (line.empty()) return;
   // Standard error is unbuffered: the line goes out whole, after whatever the
   // message window wrote there before it.
-  while (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EINTR) {
-  }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace ormi

@@ -11,8 +11,8 @@ namespace ormi {
 
 inline constexpr std::string_view kDiagnosticPrefix = "ormi: ";
 
-// "ormi: <detail>" with its line breaks made blanks, as one line; nothing for
-// an empty detail.
+// "ormi: <detail>" as one line, its line breaks and other control characters
+// made blanks; nothing for an empty detail.
 std::string DiagnosticLine(std::string_view detail);
 
 // Writes DiagnosticLine(detail) to standard error in one write. Never fails.

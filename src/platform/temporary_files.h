@@ -25,11 +25,12 @@ std::optional<std::u16string> CreatePrivateFolder(std::u16string_view kind);
 std::vector<std::u16string> AbandonedPrivateFolders(std::u16string_view kind);
 
 // Removes the private folders of `kind` whose process has ended, with all
-// they hold. Never fails.
+// they hold.
 void RemoveAbandonedPrivateFolders(std::u16string_view kind);
 
-// Removes a folder and all it holds; symbolic links inside are removed, never
-// followed. Never fails.
+// Removes a folder and all it holds, with one descriptor open at a time;
+// symbolic links inside are removed, never followed. Throws nothing but
+// std::bad_alloc, when no memory is left for the names.
 void RemoveFolderTree(const std::u16string& folder);
 
 // Creates an empty file "<stem>-XXXXXX<extension>" in TemporaryFolder() that

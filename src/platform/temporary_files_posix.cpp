@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -62,10 +63,35 @@ void RemoveAbandonedPrivateFolders(std::u16string_view kind) {
   for (const std::u16string& folder : AbandonedPrivateFolders(kind)) RemoveFolderTree(folder);
 }
 
-void RemoveFolderTree(const std::u16string& folder) {
-  std::error_code error;
-  std::filesystem::remove_all(Utf8FromUtf16(folder), error);
+namespace {
+
+// One descriptor open at a time: each folder's names are read and its
+// descriptor closed before its subfolders are entered, so that the removal
+// works at the edge of the descriptor limit.
+void RemoveNativeTree(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      RemoveNativeTree(path);
+    } else {
+      ::unlink(path.c_str());
+    }
+  }
+  ::rmdir(folder.c_str());
 }
+
+}  // namespace
+
+void RemoveFolderTree(const std::u16string& folder) { RemoveNativeTree(Utf8FromUtf16(folder)); }
 
 std::optional<std::u16string> CreateTemporaryFile(std::u16string_view stem,
                                                   std::u16string_view extension) {

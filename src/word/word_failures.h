@@ -18,14 +18,21 @@ namespace ormi::word {
 
 class NotedFailures {
  public:
-  void Clear() { noted_ = false; }
+  void Clear() {
+    noted_ = false;
+    detail_.clear();
+  }
   bool Any() const { return noted_; }
+  // What the first failing call said ("malformed XML in word/document.xml:
+  // ..."), for standard error beside the step's message; empty when none said.
+  const std::string& Detail() const { return detail_; }
   // Runs `call`; a failure is noted instead of leaving the step.
   template <class Call>
   void Note(Call&& call) {
     try {
       call();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      if (!noted_) detail_ = e.what();
       noted_ = true;
     }
   }
@@ -33,6 +40,7 @@ class NotedFailures {
 
  private:
   bool noted_ = false;
+  std::string detail_;
 };
 
 }  // namespace ormi::word

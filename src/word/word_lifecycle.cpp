@@ -37,13 +37,13 @@ void OpenWordDocument(WordBackendState& state) {
 
   if (!CopyTemplateToOutput(job)) return;
 
-  failures.Note([&] { state.WordApplication = std::make_unique<Application>(); });
+  failures.Note([&] { state.WordApplication = std::make_unique<Application>(job.files); });
   failures.NoteIf(state.WordApplication == nullptr);
   if (state.WordApplication) {
     failures.Note([&] { state.WordDocument = state.WordApplication->Open(settings.FileOut); });
   }
   failures.NoteIf(!state.WordDocument.has_value());
-  if (failures.Any()) return job.Fail(messages::kWordCannotOpen);
+  if (failures.Any()) return job.Fail(messages::kWordCannotOpen, failures.Detail());
 
   const bool prepared = RunStepBody(job, messages::kWordCannotOpen, [&] {
     Application& application = *state.WordApplication;
@@ -65,7 +65,7 @@ void PrintWordDocument(WordBackendState& state) {
   failures.Clear();
   failures.NoteIf(!state.WordDocument.has_value());
   if (state.WordDocument) failures.Note([&] { state.WordDocument->PrintOut(false); });
-  if (failures.Any()) state.job.Fail(messages::kPrintFailed);
+  if (failures.Any()) state.job.Fail(messages::kPrintFailed, failures.Detail());
 }
 
 void CloseWordDocument(WordBackendState& state) {
@@ -83,16 +83,16 @@ void CloseWordDocument(WordBackendState& state) {
     // The document stays with the user.
     if (settings.WordSave) {
       failures.Note([&] { document.Save(); });
-      if (failures.Any()) return job.Fail(messages::kSaveFailed);
+      if (failures.Any()) return job.Fail(messages::kSaveFailed, failures.Detail());
       HandOverToDesktop(settings.FileOut);
     } else {
       HandOverMergedCopy(state);
     }
   } else {
     failures.Note([&] { document.Close(kSaveChanges, kOriginalDocumentFormat); });
-    if (failures.Any()) return job.Fail(messages::kCloseFailed);
+    if (failures.Any()) return job.Fail(messages::kCloseFailed, failures.Detail());
     failures.Note([&] { state.WordApplication->Quit(); });
-    if (failures.Any()) return job.Fail(messages::kWordNotClosed);
+    if (failures.Any()) return job.Fail(messages::kWordNotClosed, failures.Detail());
   }
 
   job.display.RunPendingEvents();

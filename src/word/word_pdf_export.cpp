@@ -20,7 +20,7 @@ void ExportWordDocumentAsPdf(WordBackendState& state) {
         [&] { state.WordDocument->ExportAsFixedFormat(pdf->TemporaryPath(), job.settings.PdfA); });
   }
   failures.NoteIf(!failures.Any() && !pdf->Commit("%PDF-"));
-  if (failures.Any()) job.Fail(messages::kPdfExportFailed);
+  if (failures.Any()) job.Fail(messages::kPdfExportFailed, failures.Detail());
 }
 
 }  // namespace ormi::word

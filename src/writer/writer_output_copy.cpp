@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -65,11 +64,11 @@ std::string LockPath(const std::string& document) {
   return folder + ".~lock." + name + "#";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
+// The content of an office lock file; empty when there is none, or what is
+// there is too large to be one.
+std::string ReadLock(const std::string& path) {
+  constexpr std::uint64_t kMaxLockSize = 64 * 1024;
+  return CreateFileSystem()->ReadFile(Utf16FromUtf8(path), kMaxLockSize).bytes;
 }
 
 // True when "lu<rest>.tmp" names a temporary file that only the office
@@ -108,7 +107,7 @@ bool NotBefore(const timespec& time, const timespec& start) {
 void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
                                 pid_t office, const timespec& started) {
   const std::string lock = LockPath(document);
-  const std::vector<std::string> fields = LockFields(ReadFile(lock));
+  const std::vector<std::string> fields = LockFields(ReadLock(lock));
   if (fields.size() >= 5 && fields[2] == HostName() && fields[4] == profile_url) {
     unlink(lock.c_str());
   }
@@ -133,7 +132,7 @@ void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& 
 
 void RemoveStaleOfficeLock(const std::string& document) {
   const std::string lock = LockPath(document);
-  const std::vector<std::string> fields = LockFields(ReadFile(lock));
+  const std::vector<std::string> fields = LockFields(ReadLock(lock));
   if (fields.size() < 5 || fields[2] != HostName()) return;
   const std::string marker = "/ormi-writer-";
   const std::size_t at = fields[4].find(marker);
