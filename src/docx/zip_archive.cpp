@@ -8,27 +8,12 @@
 #include <cstring>
 
 #include "docx/word_error.h"
+#include "office/package_limits.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace ormi::word::engine {
 namespace {
-
-bool SafeEntryName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-      name.find('\0') != std::string_view::npos || name.find(':') != std::string_view::npos) {
-    return false;
-  }
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view segment = name.substr(start, end - start);
-    if (segment == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 std::string ZipErrorText(zip_error_t* error) {
   std::string text = zip_error_strerror(error);
@@ -65,10 +50,9 @@ ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
     entry.compressed_size = st.comp_size;
     entry.mtime = st.mtime;
     entry.index = static_cast<std::uint64_t>(i);
-    bool ok = SafeEntryName(entry.name);
     total += entry.size;
-    if (entry.size > (1u << 20) && entry.size / (entry.compressed_size + 1) > kMaxRatio) ok = false;
-    if (!ok || total > kMaxTotalSize || st.encryption_method != ZIP_EM_NONE) {
+    if (!PackageEntryAllowed(entry.name, entry.size, entry.compressed_size, total,
+                             st.encryption_method != ZIP_EM_NONE)) {
       zip_discard(archive_);
       archive_ = nullptr;
       throw WordError("refused zip entry: " + entry.name);

@@ -1,10 +1,11 @@
 // The one zip layer of the .docx engine. ZipReader holds a whole package in
 // memory (the file is read once and never opened for writing) and refuses
-// packages that are not safe to inflate: path-traversal names, an inflated
-// total above kMaxTotalSize, entries whose compression ratio passes
-// kMaxRatio. ZipWriter builds a new package in memory, copying untouched
-// entries from a ZipReader as their original compressed bytes. Files are read
-// and written through the platform's file service.
+// packages that are not safe to inflate (PackageEntryAllowed of
+// office/package_limits.h): path-traversal names, an inflated total above
+// kMaxTotalSize, entries whose compression ratio passes kMaxRatio. ZipWriter
+// builds a new package in memory, copying untouched entries from a ZipReader
+// as their original compressed bytes. Files are read and written through the
+// platform's file service.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,14 @@
 #include <vector>
 
 #include "docx/block_deflate.h"
+#include "office/package_limits.h"
 
 struct zip;
 
 namespace ormi::word::engine {
 
-inline constexpr std::uint64_t kMaxTotalSize = 512ull * 1024 * 1024;
-inline constexpr std::uint64_t kMaxRatio = 500;
+inline constexpr std::uint64_t kMaxTotalSize = kMaxPackageInflatedSize;
+inline constexpr std::uint64_t kMaxRatio = kMaxPackageRatio;
 
 struct ZipEntry {
   std::string name;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,6 +79,18 @@ void InstallExitHooks() {
     action.sa_flags = SA_RESETHAND;
     sigaction(signal_number, &action, nullptr);
   }
+}
+
+// Caps the office's private memory (its heap and anonymous mappings), so that
+// a document that makes it grow without end ends the office, and the step
+// with it, rather than the machine's memory. A lower limit of the caller's
+// stays.
+void CapOfficeMemory() {
+  struct rlimit data {};
+  if (getrlimit(RLIMIT_DATA, &data) != 0) return;
+  data.rlim_cur = std::min<rlim_t>(data.rlim_cur, kOfficeMemoryLimit);
+  data.rlim_max = std::min<rlim_t>(data.rlim_max, kOfficeMemoryLimit);
+  setrlimit(RLIMIT_DATA, &data);
 }
 
 // The run's private folder: "ormi-writer-<ORMI's process id>-<random>",
@@ -276,6 +289,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
     // Nothing else of ORMI's goes with the office: an office left running for
     // the user must not hold the pipes that ORMI's caller waits on.
     close_range(3, ~0U, 0);
+    CapOfficeMemory();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

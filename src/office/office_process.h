@@ -12,11 +12,16 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ormi {
+
+// The private memory an office may take (heap and anonymous mappings): a few
+// times what a large document needs, far below what a runaway one would take.
+inline constexpr std::uint64_t kOfficeMemoryLimit = 2ull << 30;
 
 struct OfficeStartOptions {
   std::string program_dir;  // LibreOffice's program folder

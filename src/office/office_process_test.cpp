@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,34 @@ TEST(OfficeProcessTest, SeededProfileSkipsTheFirstStart) {
   std::stringstream build_id;
   build_id << std::ifstream(dir / "profile/user/extensions/buildid").rdbuf();
   EXPECT_EQ(build_id.str(), "40(Build:2)\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OfficeProcessTest, OfficeMemoryIsCapped) {
+  // An office that writes down its limits.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ormi-cap-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path program = dir / "soffice.bin";
+  std::ofstream(program) << "#!/bin/sh\ncat /proc/self/limits > \"$(dirname \"$0\")/limits.tmp\"\n"
+                            "mv \"$(dirname \"$0\")/limits.tmp\" \"$(dirname \"$0\")/limits\"\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  OfficeStartOptions options;
+  options.program_dir = dir.string();
+  std::unique_ptr<OfficeProcess> office = OfficeProcess::Start(options);
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->WaitForExit(std::chrono::seconds(30)));
+  std::ifstream limits(dir / "limits");
+  std::string line, data;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max data size", 0) == 0) data = line;
+  }
+  std::istringstream fields(data.substr(std::string("Max data size").size()));
+  std::uint64_t soft = 0, hard = 0;
+  fields >> soft >> hard;
+  EXPECT_EQ(soft, kOfficeMemoryLimit) << data;
+  EXPECT_EQ(hard, kOfficeMemoryLimit) << data;
+  office.reset();
   std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 #include "office/uno_office.h"
 
+#include <algorithm>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridgeFactory2.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -9,8 +10,10 @@
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <optional>
+#include <mutex>
 #include <rtl/bootstrap.hxx>
 #include <stdexcept>
 #include <thread>
@@ -42,7 +45,49 @@ Reference<css::uno::XComponentContext> LocalContext(const std::string& program_d
   return context;
 }
 
+// How often the office is asked whether it still answers.
+constexpr std::chrono::seconds kOfficeQuestionInterval{2};
+
 }  // namespace
+
+// The thread that asks the office, through the context's service manager,
+// whether it still answers (see uno_office.h).
+class OfficeLiveness {
+ public:
+  OfficeLiveness(pid_t office, Reference<css::uno::XComponentContext> context)
+      : thread_([this, office, context] { Watch(office, context); }) {}
+  ~OfficeLiveness() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    stop_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void Watch(pid_t office, const Reference<css::uno::XComponentContext>& context) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_.wait_for(lock, kOfficeQuestionInterval, [this] { return stopped_; })) {
+      lock.unlock();
+      try {
+        // Ends the office when the answer does not come in time; the
+        // question then fails with the bridge.
+        OfficeWatchdog watchdog(office, kOfficeAnswerTimeout);
+        context->getServiceManager();
+      } catch (...) {
+        // The office is gone or going: nothing left to watch.
+        return;
+      }
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
 
 std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
                                             std::chrono::milliseconds timeout) {
@@ -68,6 +113,12 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
+    // An office that accepted the connection and then stops answering is
+    // ended when the start's time is up.
+    OfficeWatchdog watchdog(office->process_->Pid(),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(std::max(
+                                deadline - std::chrono::steady_clock::now(),
+                                std::chrono::steady_clock::duration(kOfficeAnswerTimeout))));
     // A bridge of its own, without a name, that no one else in the process can
     // pick up; the office asks nothing of ORMI's side but through the objects
     // ORMI passes to it, so no instance provider.
@@ -79,6 +130,7 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
     office->process_->RecordSockets();
     office->desktop_ = css::frame::Desktop::create(office->context_);
     office->dispatch_helper_ = css::frame::DispatchHelper::create(office->context_);
+    office->liveness_ = std::make_unique<OfficeLiveness>(office->process_->Pid(), office->context_);
     return office;
   } catch (...) {
     return nullptr;
@@ -88,6 +140,7 @@ std::unique_ptr<UnoOffice> UnoOffice::Start(const OfficeStartOptions& options,
 UnoOffice::~UnoOffice() { Disconnect(); }
 
 void UnoOffice::Disconnect() {
+  liveness_.reset();
   // The remote references go while the bridge may still be alive.
   try {
     dispatch_helper_.clear();
@@ -106,6 +159,8 @@ void UnoOffice::Disconnect() {
 }
 
 bool UnoOffice::Terminate() {
+  // An office that ends stops answering; the terminate call has its own bound.
+  liveness_.reset();
   bool terminated = false;
   {
     // The watchdog ends with the call: the office is reaped below, after which
@@ -126,6 +181,8 @@ bool UnoOffice::Terminate() {
 }
 
 void UnoOffice::LeaveRunning() {
+  // The user's office is the user's to stop.
+  liveness_.reset();
   if (process_) process_->LeaveRunning();
 }
 

@@ -6,6 +6,13 @@
 // worker threads that ran the office's calls into ORMI: none of them is still
 // running while ORMI exits. Calls on the references throw UNO exceptions; the
 // back-end catches them at its step boundaries.
+//
+// No call waits on an office that stopped answering: from the connection on,
+// a thread of UnoOffice's asks the office every few seconds for something that
+// needs none of its document locks, so a busy office answers at once however
+// long its work on a large document takes; an office that leaves the question
+// unanswered for kOfficeAnswerTimeout (stopped, or hung) is ended, and the
+// call the run waits on fails with the office's exception.
 #pragma once
 
 #include <chrono>
@@ -18,6 +25,12 @@
 #include "office/office_process.h"
 
 namespace ormi {
+class OfficeLiveness;
+}
+
+namespace ormi {
+
+inline constexpr std::chrono::seconds kOfficeAnswerTimeout{20};
 
 class UnoOffice {
  public:
@@ -26,6 +39,8 @@ class UnoOffice {
   static std::unique_ptr<UnoOffice> Start(const OfficeStartOptions& options,
                                           std::chrono::milliseconds timeout);
   ~UnoOffice();
+  UnoOffice(const UnoOffice&) = delete;
+  UnoOffice& operator=(const UnoOffice&) = delete;
 
   const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
   const css::uno::Reference<css::frame::XDispatchHelper>& DispatchHelper() const {
@@ -46,6 +61,8 @@ class UnoOffice {
   void Disconnect();
 
   std::unique_ptr<OfficeProcess> process_;
+  // Started once the office's context is known; stopped first of all.
+  std::unique_ptr<OfficeLiveness> liveness_;
   css::uno::Reference<css::bridge::XBridge> bridge_;
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::uno::Reference<css::frame::XDesktop2> desktop_;

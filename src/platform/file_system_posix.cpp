@@ -124,7 +124,9 @@ class PosixFileSystem : public FileSystem {
   FileContent ReadFile(const std::u16string& path, std::uint64_t max_size) override {
     const std::string native = NativePath(path);
     FileContent content;
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO without a writer does not hold the run:
+    // what was opened is told from the descriptor below.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
       content.error = posix::Reason(native, errno);
       return content;

@@ -212,5 +212,30 @@ TEST(FileSystemTest, ACopyThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(itself.error, from + ": the same file as " + from);
 }
 
+TEST(FileSystemTest, ReadRefusesWhatIsNoReadableRegularFileWithoutWaiting) {
+  TempFolder folder;
+  const std::string fifo = folder.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Two gigabytes that take no room: refused by their size, unread.
+  const std::string sparse = folder.Path("sparse");
+  std::FILE* f = std::fopen(sparse.c_str(), "wb");
+  ASSERT_EQ(ftruncate(fileno(f), 2ll << 30), 0);
+  std::fclose(f);
+  const char* const paths[] = {
+      fifo.c_str(),      // no writer: the read must not wait for one
+      "/dev/zero",       // a device without end
+      "/dev/urandom",
+      "/proc/self/mem",  // a regular file whose read fails
+      sparse.c_str(),
+  };
+  auto files = CreateFileSystem();
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    const FileContent content = files->ReadFile(Utf16FromUtf8(path), 1 << 20);
+    EXPECT_FALSE(content.Ok());
+    EXPECT_EQ(content.bytes, "");
+  }
+}
+
 }  // namespace
 }  // namespace ormi

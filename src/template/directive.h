@@ -3,6 +3,7 @@
 // with a host that performs what only a back-end can do.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 #include "template/block_state.h"
 
 namespace ormi {
+
+// The walk visits what a file brings in, so a file that inserts itself,
+// directly or through others, would grow the document without end. Past
+// these bounds in one walk an insertion fails like an unreadable file, in
+// both back-ends.
+inline constexpr int kMaxInsertionsPerWalk = 500;
+inline constexpr std::uint64_t kMaxInsertedBytesPerWalk = 64u << 20;
 
 // What a back-end does for the directive paragraph being visited.
 class DirectiveHost {

@@ -5,15 +5,6 @@
 #include "platform/file_system.h"
 
 namespace ormi::word {
-namespace {
-
-// The walk visits what a file brings in, so a file that inserts itself,
-// directly or through others, would grow the document without end. Past
-// these bounds in one walk an insertion fails like an unreadable file.
-constexpr int kMaxInsertionsPerWalk = 500;
-constexpr std::uintmax_t kMaxInsertedBytesPerWalk = 64u << 20;
-
-}  // namespace
 
 void WordDirectiveHost::RemoveParagraph() { state_.CurrentRange->Delete(); }
 

@@ -1,5 +1,6 @@
 #include "writer/uno_search.h"
 
+#include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -47,15 +48,49 @@ bool DirectlyFollows(const UnoTextRange& before, const UnoTextRange& after) {
   }
 }
 
+namespace {
+
+// The cursor's moves take a 16-bit count.
+void GoRight(const Reference<css::text::XTextCursor>& cursor, std::size_t count, bool expand) {
+  while (count > 0) {
+    const std::size_t step = std::min<std::size_t>(count, 0x7FFF);
+    cursor->goRight(static_cast<sal_Int16>(step), expand);
+    count -= step;
+  }
+}
+
+// The cursor selects the characters after the first one of those to replace
+// (it may select none). The new text is written there, after the first
+// character, where it takes that character's formatting as typing would;
+// then the first character goes.
+void ReplaceAfterFirst(const Reference<css::text::XTextCursor>& cursor,
+                       const std::u16string& replacement) {
+  if (!replacement.empty() || !cursor->isCollapsed()) cursor->setString(ToOUString(replacement));
+  cursor->collapseToStart();
+  cursor->goLeft(1, true);
+  cursor->setString(rtl::OUString());
+}
+
+}  // namespace
+
 void ReplaceRangeAndFollowing(const UnoTextRange& range, int extra,
                               const std::u16string& replacement) {
   // A cursor made from a found range may point at the range's start, so it
   // is built from the start and stretched over the range and beyond.
   Reference<css::text::XTextCursor> cursor =
       range.range->getText()->createTextCursorByRange(range.range->getStart());
+  cursor->goRight(1, false);
   cursor->gotoRange(range.range->getEnd(), true);
   if (extra > 0) cursor->goRight(static_cast<sal_Int16>(extra), true);
-  cursor->setString(ToOUString(replacement));
+  ReplaceAfterFirst(cursor, replacement);
+}
+
+void ReplaceCharacters(const Reference<css::text::XTextRange>& at, std::size_t skip,
+                       std::size_t length, const std::u16string& replacement) {
+  Reference<css::text::XTextCursor> cursor = at->getText()->createTextCursorByRange(at);
+  GoRight(cursor, skip + 1, false);
+  GoRight(cursor, length - 1, true);
+  ReplaceAfterFirst(cursor, replacement);
 }
 
 }  // namespace ormi

@@ -24,8 +24,15 @@ std::vector<UnoFoundText> FindAllInDocument(const UnoDocument& document,
 bool DirectlyFollows(const UnoTextRange& before, const UnoTextRange& after);
 
 // Replaces the text of `range` together with the `extra` characters that
-// follow it by `replacement`; the formatting around is kept.
+// follow it by `replacement`, which takes the formatting of the range's first
+// character; the formatting around is kept.
 void ReplaceRangeAndFollowing(const UnoTextRange& range, int extra,
                               const std::u16string& replacement);
+
+// Replaces the `length` characters (at least one) that begin `skip`
+// characters after the position `at` by `replacement`, which takes the
+// formatting of the first of them.
+void ReplaceCharacters(const css::uno::Reference<css::text::XTextRange>& at, std::size_t skip,
+                       std::size_t length, const std::u16string& replacement);
 
 }  // namespace ormi

@@ -71,6 +71,20 @@ void UnoTextElement::Dispose() const {
   component->dispose();
 }
 
+std::vector<UnoTextPortion> UnoTextElement::Portions() const {
+  Reference<css::container::XEnumerationAccess> access(element_, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> portions = access->createEnumeration();
+  std::vector<UnoTextPortion> result;
+  while (portions->hasMoreElements()) {
+    Reference<css::text::XTextRange> range(portions->nextElement(), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> properties(range, UNO_QUERY_THROW);
+    rtl::OUString type;
+    properties->getPropertyValue("TextPortionType") >>= type;
+    result.push_back({range, FromOUString(range->getString()), type == "Text"});
+  }
+  return result;
+}
+
 UnoTable UnoTextElement::AsTable() const {
   return UnoTable(Reference<css::text::XTextTable>(element_, UNO_QUERY_THROW));
 }

@@ -10,6 +10,7 @@
 #include <com/sun/star/uno/XInterface.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ormi {
 
@@ -19,6 +20,15 @@ class UnoTextEnumeration;
 // A position or span of text.
 struct UnoTextRange {
   css::uno::Reference<css::text::XTextRange> range;
+};
+
+// A piece of a paragraph as the office enumerates them: plain text, or
+// something else that shows text of its own or none (a field, the anchor of
+// a note, a frame, a bookmark, a change mark).
+struct UnoTextPortion {
+  css::uno::Reference<css::text::XTextRange> range;
+  std::u16string text;
+  bool is_text = false;
 };
 
 // A text that holds paragraphs and tables.
@@ -55,6 +65,8 @@ class UnoTextElement {
   UnoTextRange End() const;
   // Removes the element from its text.
   void Dispose() const;
+  // The paragraph's pieces, in order; their texts make its text.
+  std::vector<UnoTextPortion> Portions() const;
   UnoTable AsTable() const;
   void Release() {
     element_.clear();

@@ -1,12 +1,37 @@
 // Directive paragraphs in Writer, and the Writer side of "&&INSERT": the file
-// is loaded hidden in the run's office, its whole content copied through the
+// is read and checked first (a regular file within the package limits), then
+// loaded hidden in the run's office, its whole content copied through the
 // office's clipboard and pasted in place of the directive paragraph's text.
+#include "office/package_limits.h"
 #include "office/uno_url.h"
+#include "platform/file_system.h"
 #include "template/directive.h"
 #include "writer/writer_session.h"
 
 namespace ormi {
 namespace {
+
+// Each walk visits what the walk before it pasted, so the walk number is the
+// depth of the insertion: files that insert each other, or the template
+// itself, would go on until the run's bound on walks and stop there without
+// a word. An insertion this deep fails instead, well within that bound.
+constexpr int kMaxInsertionDepth = 50;
+
+// The file as the office may be given it: a regular file of at most the
+// package size limit, read without waiting on a FIFO or a device, and, when
+// it is a package, one whose entries hold what they declare within the
+// limits (the office would trust its headers and inflate a bomb).
+bool CheckedForOffice(WriterSession& session, const std::u16string& path) {
+  const FileContent content = session.job.files.ReadFile(path, kMaxPackageInflatedSize);
+  if (!content) return false;
+  session.inserted_bytes_this_walk += content.bytes.size();
+  if (++session.insertions_this_walk > kMaxInsertionsPerWalk ||
+      session.inserted_bytes_this_walk > kMaxInsertedBytesPerWalk ||
+      session.walks > kMaxInsertionDepth) {
+    return false;
+  }
+  return PackageWithinLimits(content.bytes);
+}
 
 // A document whose body is one empty paragraph, with no frame or picture.
 bool IsEmpty(const UnoDocument& document) {
@@ -27,7 +52,9 @@ class WriterDirectiveHost : public DirectiveHost {
 
   bool InsertFile(const std::u16string& path) override {
     std::optional<std::u16string> url = FileUrlFromPath(path);
-    if (!url || !session_.job.files.FileExists(path)) return false;
+    if (!url || !session_.job.files.FileExists(path) || !CheckedForOffice(session_, path)) {
+      return false;
+    }
     UnoDocument inserted;
     bool done = false;
     try {

@@ -11,6 +11,7 @@
 #include "writer/uno_search.h"
 #include "writer/writer_replace_plan.h"
 #include "writer/writer_session.h"
+#include "writer/writer_substitution.h"
 
 namespace ormi {
 namespace {
@@ -43,7 +44,8 @@ void ReplaceAllVariables(WriterSession& session) {
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (entries[k] != 0) {
       const Variable& entry = job.variables[entries[k]];
-      ReplaceRangeAndFollowing(candidates[k].range, 1, RenderValue(entry, ToUpper(entry.Name)));
+      ReplaceRangeAndFollowing(candidates[k].range, 1,
+                               WriterText(RenderValue(entry, ToUpper(entry.Name))));
     }
     float fraction = static_cast<float>(k + 1) / static_cast<float>(candidates.size());
     int percent = static_cast<int>(fraction * 100.0f);

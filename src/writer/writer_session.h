@@ -7,6 +7,7 @@
 // writer_replace_all.cpp, writer_insert.cpp).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "job/job.h"
@@ -14,6 +15,7 @@
 #include "template/block_state.h"
 #include "writer/uno_document.h"
 #include "writer/uno_text.h"
+#include "writer/writer_substitution.h"
 
 namespace ormi {
 
@@ -28,6 +30,11 @@ struct WriterSession {
   UnoViewCursor view_cursor;
   UnoTextElement current_element;
   bool dispose_current = false;
+  // The walks made so far, the one under way included, and what the walk
+  // under way has inserted.
+  int walks = 0;
+  int insertions_this_walk = 0;
+  std::uint64_t inserted_bytes_this_walk = 0;
   // Visible was asked and a display could be opened: the office shows its
   // windows, and the close step may leave the document open for the user.
   bool visible = false;
@@ -45,6 +52,10 @@ void EndOfficeAfterFailure(WriterSession& session);
 
 // One pass over the document (writer_walk.cpp).
 void WalkWriterDocument(WriterSession& session);
+// Writes the references SubstituteInText replaced in the paragraph, whose
+// text was `original`, by changing only their characters (writer_walk.cpp).
+void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& original,
+                       const std::u16string& result, const std::vector<TextEdit>& edits);
 // One table met by the walk (writer_table.cpp); the table is the current element.
 void ProcessWriterTable(WriterSession& session, bool evaluate_directives);
 // The document-wide replacement that ends a walk (writer_replace_all.cpp).

@@ -1,10 +1,16 @@
 // Variable references in the text of one Writer paragraph, handled as a string
-// that the caller reads from the paragraph and writes back once. Inside table
-// cells the substitution also marks the columns that refer to a multi-row
-// ("CNT") variable, for the row expansion of the table handler.
+// that the caller reads from the paragraph. The replacements made are noted,
+// so that the caller can change only the characters of each reference in the
+// paragraph (PlanParagraphEdits), and the rest of the paragraph (its
+// formatting, notes, fields, frames) stays as it is. Inside table cells the
+// substitution also marks the columns that refer to a multi-row ("CNT")
+// variable, for the row expansion of the table handler.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/job.h"
@@ -26,11 +32,46 @@ struct CntMarks {
         column_sign(static_cast<std::size_t>(columns) + 1, 0) {}
 };
 
+// One replacement of SubstituteInText, in the text as it stood when it was
+// made: `length` characters from `at` gave way to `replacement_length` new ones.
+struct TextEdit {
+  std::size_t at = 0;
+  std::size_t length = 0;
+  std::size_t replacement_length = 0;
+};
+
 // Replaces every reference of `text` by its rendered value (a defined name)
 // or by the bare name (an undefined one), counting them in the run's
 // statistics. `column` is 0 outside tables, otherwise the cell's column from
 // 1; then `marks` receives the CNT references of the text. Returns the entry
-// count of the last CNT reference met in a cell (0 when none).
-int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks);
+// count of the last CNT reference met in a cell (0 when none). `edits`, when
+// given, receives the replacements in the order they were made.
+int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks,
+                     std::vector<TextEdit>* edits = nullptr);
+
+// A change of the paragraph as it was read: `length` characters from `start`
+// (the first of them the opening "&" of a reference) give way to `text`, which
+// takes the formatting of that first character.
+struct ParagraphEdit {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::u16string text;
+  bool operator==(const ParagraphEdit&) const = default;
+};
+
+// The replacements that turned `original` into `result`, as changes of
+// `original`, left to right, none overlapping. A text a value brought in is
+// scanned again, so a later reference may begin or end within an earlier
+// value: its characters count as those of the reference that brought them.
+// Nothing when the replacements do not give `result` (the caller then writes
+// the whole text).
+std::optional<std::vector<ParagraphEdit>> PlanParagraphEdits(std::u16string_view original,
+                                                             std::u16string_view result,
+                                                             const std::vector<TextEdit>& edits);
+
+// A rendered value as Writer text: the control characters a document cannot
+// hold are dropped, but for the tab, the line feed and the carriage return
+// (a paragraph break); a vertical tab is a line break, as in Word.
+std::u16string WriterText(std::u16string_view value);
 
 }  // namespace ormi

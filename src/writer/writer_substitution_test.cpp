@@ -86,5 +86,58 @@ TEST_F(SubstituteInTextTest, RunawayValuesEndWithinTheBounds) {
   EXPECT_EQ(many.find(u'&'), std::u16string::npos);
 }
 
+TEST_F(SubstituteInTextTest, ReplacementsBecomeEditsOfTheTextAsRead) {
+  job_.variables.Add({u"AMP", 0, u'C', u"&CITTA&"});
+  job_.variables.Add({u"META", 0, u'C', u"x&CI"});
+  job_.variables.Add({u"VUOTO", 0, u'C', u""});
+  job_.variables.Sort();
+  struct {
+    std::u16string text;
+    std::vector<ParagraphEdit> plan;
+  } cases[] = {
+      {u"A &citta& e &NOMEX&.", {{2, 7, u"Roma"}, {12, 7, u"NOMEX"}}},
+      {u"&CITTA&&CITTA&", {{0, 7, u"Roma"}, {7, 7, u"Roma"}}},
+      // A value read again as template text: its reference is the first one's.
+      {u"da &AMP& a", {{3, 5, u"Roma"}}},
+      // A reference made of a value's end and the text after it.
+      {u"&META&TTA& fine", {{0, 10, u"xRoma"}}},
+      {u"prima &VUOTO& dopo", {{6, 7, u""}}},
+      {u"&&", {{0, 2, u""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    std::u16string text = c.text;
+    std::vector<TextEdit> edits;
+    SubstituteInText(job_, text, 0, nullptr, &edits);
+    std::optional<std::vector<ParagraphEdit>> plan = PlanParagraphEdits(c.text, text, edits);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(*plan, c.plan);
+  }
+  // Edits that do not give the result are no plan.
+  EXPECT_FALSE(PlanParagraphEdits(u"&A& b", u"x b", {{0, 3, 2}}).has_value());
+  EXPECT_FALSE(PlanParagraphEdits(u"&A& b", u"x b", {{4, 3, 1}}).has_value());
+}
+
+TEST(WriterTextTest, ControlCharactersADocumentCannotHoldAreDropped) {
+  const struct {
+    std::u16string value;
+    std::u16string text;
+  } cases[] = {
+      {u"a\tb", u"a\tb"},
+      {u"a\rb\nc", u"a\rb\nc"},
+      {u"a\vb", u"a\nb"},  // a line break, as in Word
+      {std::u16string(u"a\0b", 3), u"ab"},
+      {u"\x01"
+       u"a\x08\x0c\x0e\x1f"
+       u"b",
+       u"ab"},
+      {u"\x7f\x9d\u00e8", u"\x7f\x9d\u00e8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.value.begin(), c.value.end())));
+    EXPECT_EQ(WriterText(c.value), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace ormi

@@ -65,7 +65,7 @@ void FillCntRows(WriterSession& session, const UnoTable& table, const CntMarks& 
       if (first != 0 && first + k <= variables.Count()) {
         const Variable& entry = variables[first + k];
         if (entry.Type == u'M' || entry.Type == u'D' || entry.Type == u'N' || entry.Type == u'C') {
-          value = RenderValue(entry, marks.column_sign[j] == -1);
+          value = WriterText(RenderValue(entry, marks.column_sign[j] == -1));
         }
       }
       // A block row with fewer cells than the table's widest row keeps its shape.
@@ -108,8 +108,9 @@ void ProcessWriterTable(WriterSession& session, bool evaluate_directives) {
           session.dispose_current = true;
         } else {
           if (r == 0 && c == 0) named_table = job.table_names.IsTableName(WithoutAmpersands(text));
-          block_size = std::max(block_size, SubstituteInText(job, text, c + 1, &marks));
-          if (text != original) paragraph.SetString(text);
+          std::vector<TextEdit> edits;
+          block_size = std::max(block_size, SubstituteInText(job, text, c + 1, &marks, &edits));
+          WriteSubstitution(paragraph, original, text, edits);
         }
         if (evaluate_directives && session.dispose_current) {
           session.dispose_current = false;
