@@ -11,31 +11,18 @@ import tempfile
 import time
 import unittest
 
-from hostile_support import (BINARY, Entry, build_zip, docx_entries, minimal_docx, paragraph,
-                             read_log, run_job, write_job, zero_bomb)
-from ormi_e2e import start_pdf_printer
+from hostile_support import Entry, build_zip, docx_entries, minimal_docx, paragraph, zero_bomb
+from ormi_e2e import Job, Variable, limits, start_pdf_printer
 from writer_e2e_support import Template
+from writer_e2e_support import office_processes as office_process_list
 
 INSERT_FAILED = "Errore - ElaboraInsert (Inserimento)"
-VARIABLES = [("NOME", "Mario", "", "C")]
+VARIABLES = [Variable("NOME", "Mario")]
 
 
 def office_processes(tmpdir):
-    """The office processes started by runs whose TMPDIR is under `tmpdir`."""
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if not f.read().split(b"\0")[0].endswith(b"soffice.bin"):
-                    continue
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                if any(v.startswith(b"TMPDIR=" + tmpdir.encode()) for v in f.read().split(b"\0")):
-                    found.append(int(pid))
-        except OSError:
-            continue
-    return found
+    """The ids of the office processes of runs whose TMPDIR is `tmpdir`."""
+    return [pid for pid, _, _ in office_process_list(tmpdir)]
 
 
 class HostileInsertionsTest(unittest.TestCase):
@@ -58,19 +45,21 @@ class HostileInsertionsTest(unittest.TestCase):
         Template().paragraphs(*lines).save(path)
         return path
 
-    def run_ormi(self, editor, lines, variables, template=None, flags=(), timeout=240):
-        template = template or self.template(editor, lines)
+    def job(self, editor, template, variables=(), flags=()):
         out = os.path.join(self.root, "out" + os.path.splitext(template)[1])
-        log = os.path.join(self.root, "run.log")
-        if os.path.exists(log):
-            os.remove(log)
-        job = write_job(os.path.join(self.root, "job.txt"), template, out, log,
-                        VARIABLES + list(variables), flags)
-        result = run_job(job, editor=editor, tmpdir=self.tmp, timeout=timeout,
-                         memory_bytes=(2 << 30) if editor == "WORD" else (6 << 30))
+        return Job(self.root, template, out, VARIABLES + [Variable(*v) for v in variables],
+                   flags=list(flags), editor=editor)
+
+    def run_ormi(self, editor, lines, variables, template=None, timeout=240):
+        """A run under a processor-time and an address-space limit (the
+        office's own memory is ORMI's to cap), killed by its id at `timeout`."""
+        job = self.job(editor, template or self.template(editor, lines), variables)
+        memory = (2 << 30) if editor == "WORD" else None
+        result = job.run(tmpdir=self.tmp, timeout=timeout,
+                         preexec_fn=limits(memory_bytes=memory, cpu_seconds=120))
         self.assertEqual(office_processes(self.tmp), [], "an office left running")
         self.assertEqual(os.listdir(self.tmp), [], "files left in TMPDIR")
-        return result, [line for line in read_log(log) if line.startswith("Errore")]
+        return result, result.messages()
 
     def test_files_that_are_no_readable_regular_file_fail_the_insertion(self):
         fifo = os.path.join(self.root, "fifo")
@@ -87,9 +76,8 @@ class HostileInsertionsTest(unittest.TestCase):
             with self.subTest(editor=editor):
                 started = time.monotonic()
                 result, errors = self.run_ormi(
-                    editor, lines, [(name, path, "", "C") for name, path in targets.items()],
-                    timeout=120)
-                self.assertEqual(result.returncode, 1, result.stderr)
+                    editor, lines, [(name, path) for name, path in targets.items()], timeout=120)
+                self.assertEqual(result.status, 1, result.stderr)
                 self.assertEqual(errors, [INSERT_FAILED] * len(targets))
                 # The sparse file is refused by its size, not read.
                 self.assertLess(time.monotonic() - started, 60)
@@ -105,10 +93,10 @@ class HostileInsertionsTest(unittest.TestCase):
             path = os.path.join(self.root, name + ".docx")
             with open(path, "wb") as f:
                 f.write(build_zip(docx_entries(document=entry)))
-            variables.append((name, path, "", "C"))
+            variables.append((name, path))
         lines = ["Caro &NOME&"] + ["&&INSERT &%s&" % name for name in bombs]
         result, errors = self.run_ormi("SWRITER", lines, variables, timeout=180)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.status, 1, result.stderr)
         self.assertEqual(errors, [INSERT_FAILED] * len(bombs))
 
     def test_writer_insertion_cycles_are_reported(self):
@@ -116,14 +104,14 @@ class HostileInsertionsTest(unittest.TestCase):
         for name, other in (("A", "B"), ("B", "A")):
             Template().paragraphs("parte " + name, "&&INSERT &%s&" % other).save(
                 os.path.join(self.root, name + ".odt"))
-        variables = [(name, os.path.join(self.root, name + ".odt"), "", "C") for name in "AB"]
+        variables = [(name, os.path.join(self.root, name + ".odt")) for name in "AB"]
         template = os.path.join(self.root, "template.odt")
-        variables.append(("SELF", template, "", "C"))
+        variables.append(("SELF", template))
         for first in ("A", "SELF"):
             with self.subTest(first=first):
                 Template().paragraphs("Caro &NOME&", "&&INSERT &%s&" % first).save(template)
                 result, errors = self.run_ormi("SWRITER", [], variables, template=template)
-                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.status, 1, result.stderr)
                 self.assertEqual(errors, [INSERT_FAILED])
 
     def stop_office_when_connected(self, process):
@@ -148,14 +136,8 @@ class HostileInsertionsTest(unittest.TestCase):
         return False
 
     def run_with_frozen_office(self, editor, template, flags=()):
-        out = os.path.join(self.root, "out" + os.path.splitext(template)[1])
-        log = os.path.join(self.root, "run.log")
-        job = write_job(os.path.join(self.root, "job.txt"), template, out, log, VARIABLES, flags)
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        environment["TMPDIR"] = self.tmp
-        process = subprocess.Popen([BINARY, job, "#" + editor], env=environment,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        job = self.job(editor, template, flags=flags)
+        process = job.start(tmpdir=self.tmp, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             self.assertTrue(self.stop_office_when_connected(process), "no office to stop")
             _, stderr = process.communicate(timeout=120)
@@ -168,7 +150,9 @@ class HostileInsertionsTest(unittest.TestCase):
         self.assertEqual(process.returncode, 1, stderr)
         self.assertEqual(office_processes(self.tmp), [], "an office left running")
         self.assertEqual(os.listdir(self.tmp), [], "files left in TMPDIR")
-        return [line for line in read_log(log) if line.startswith("Errore")]
+        with open(job.log_path, "rb") as f:
+            return [line for line in f.read().decode("cp1252").split("\r\n")
+                    if line.startswith("Errore")]
 
     def test_a_writer_run_ends_when_its_office_stops_answering(self):
         lines = ["Riga %d di &NOME& e &NOME&" % i for i in range(3000)]

@@ -15,8 +15,9 @@ from odf.draw import Frame, TextBox
 from odf.style import Style, TextProperties
 
 from hostile_support import minimal_docx, paragraph
-from ormi_e2e import Job as WordJob
-from writer_e2e_support import Job, Result, Template, Var
+from ormi_e2e import Job
+from ormi_e2e import Variable as Var
+from writer_e2e_support import Result, Template
 
 
 def styled(template, name, **properties):
@@ -78,8 +79,8 @@ class WriterKeptContentTest(unittest.TestCase):
             t.doc.text.addElement(element)
         template = t.save(os.path.join(self.root, "in.odt"))
         out = os.path.join(self.root, "out.odt")
-        result = Job(self.root, template, out,
-                     [Var("NOME", "Mario"), Var("COGNOME", "Rossi")]).run()
+        result = Job(self.root, template, out, [Var("NOME", "Mario"), Var("COGNOME", "Rossi")],
+                     editor="SWRITER").run(tmpdir=self.root)
         self.assertEqual(result.status, 0, result.stderr)
 
         doc = Result(out).doc
@@ -107,7 +108,8 @@ class WriterKeptContentTest(unittest.TestCase):
         t = Template(header=["Testata &V&"]).paragraphs(*lines).table([["cella &V& fine"]])
         writer_in = t.save(os.path.join(self.root, "in.odt"))
         writer_out = os.path.join(self.root, "out.odt")
-        result = Job(self.root, writer_in, writer_out, variables).run()
+        result = Job(self.root, writer_in, writer_out, variables,
+                     editor="SWRITER").run(tmpdir=self.root)
         self.assertEqual(result.status, 0, result.stderr)
         merged = Result(writer_out)
         texts["SWRITER"] = (merged.body_paragraphs()[:2] + [list(merged.tables().values())[0][0][0]]
@@ -119,7 +121,7 @@ class WriterKeptContentTest(unittest.TestCase):
                                  + "<w:tbl><w:tblGrid><w:gridCol w:w=\"5000\"/></w:tblGrid><w:tr><w:tc>" + paragraph("cella &amp;V&amp; fine")
                                  + "</w:tc></w:tr></w:tbl>"))
         word_out = os.path.join(self.root, "out.docx")
-        result = WordJob(self.root, word_in, word_out, variables).run()
+        result = Job(self.root, word_in, word_out, variables).run(tmpdir=self.root)
         self.assertEqual(result.status, 0, result.stderr)
         document = docx.Document(word_out)
         texts["WORD"] = ([q.text for q in document.paragraphs][:2]
