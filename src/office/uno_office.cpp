@@ -12,8 +12,8 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <rtl/bootstrap.hxx>
 #include <stdexcept>
 #include <thread>

@@ -87,10 +87,8 @@ TEST_F(SubstituteInTextTest, RunawayValuesEndWithinTheBounds) {
 }
 
 TEST_F(SubstituteInTextTest, ReplacementsBecomeEditsOfTheTextAsRead) {
-  job_.variables.Add({u"AMP", 0, u'C', u"&CITTA&"});
-  job_.variables.Add({u"META", 0, u'C', u"x&CI"});
-  job_.variables.Add({u"VUOTO", 0, u'C', u""});
-  job_.variables.Sort();
+  Define({{u"AMP", 0, u'C', u"&CITTA&"}, {u"META", 0, u'C', u"x&CI"}, {u"VUOTO", 0, u'C', u""}});
+  job.variables.Sort();
   struct {
     std::u16string text;
     std::vector<ParagraphEdit> plan;
@@ -108,7 +106,7 @@ TEST_F(SubstituteInTextTest, ReplacementsBecomeEditsOfTheTextAsRead) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     std::u16string text = c.text;
     std::vector<TextEdit> edits;
-    SubstituteInText(job_, text, 0, nullptr, &edits);
+    SubstituteInText(job, text, 0, nullptr, &edits);
     std::optional<std::vector<ParagraphEdit>> plan = PlanParagraphEdits(c.text, text, edits);
     ASSERT_TRUE(plan.has_value());
     EXPECT_EQ(*plan, c.plan);
