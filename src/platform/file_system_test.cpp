@@ -222,8 +222,8 @@ TEST(FileSystemTest, ReadRefusesWhatIsNoReadableRegularFileWithoutWaiting) {
   ASSERT_EQ(ftruncate(fileno(f), 2ll << 30), 0);
   std::fclose(f);
   const char* const paths[] = {
-      fifo.c_str(),      // no writer: the read must not wait for one
-      "/dev/zero",       // a device without end
+      fifo.c_str(),  // no writer: the read must not wait for one
+      "/dev/zero",   // a device without end
       "/dev/urandom",
       "/proc/self/mem",  // a regular file whose read fails
       sparse.c_str(),
