@@ -109,7 +109,7 @@ class DocumentState : public std::enable_shared_from_this<DocumentState> {
   void SetRunProperty(RangeState& range, const char* name, const char* value);
   // Automatic colour for the selection, written only where it changes the
   // rendering.
-  void WholeStoryColorAuto();
+  void WholeStoryColourAuto();
   void ClearShading(RangeState& cell);
   void InsertFile(RangeState& range, const std::string& path);
 
@@ -221,7 +221,7 @@ class DocumentState : public std::enable_shared_from_this<DocumentState> {
   Cached<std::vector<pugi::xml_node>> cells_of_row_;   // at structure_generation_, a row
   Cached<StoryPlace> row_place_;                       // at structure_generation_, a row
   Cached<ParagraphText> text_of_;                      // at edits_, a paragraph
-  Cached<std::monostate> coloured_;  // at edits_, the story WholeStoryColorAuto coloured
+  Cached<std::monostate> coloured_;  // at edits_, the story WholeStoryColourAuto coloured
 };
 
 }  // namespace ormi::word::engine

@@ -183,7 +183,7 @@ void DocumentState::SetRunProperty(RangeState& range, const char* name, const ch
   if (!runs.empty()) Touch(range.part, runs.front());
 }
 
-void DocumentState::WholeStoryColorAuto() {
+void DocumentState::WholeStoryColourAuto() {
   CheckOpen();
   RangeState& sel = selection_;
   // A story coloured again with no change since gives the same tree: the

@@ -327,7 +327,7 @@ void Selection::MoveUp(int, int) {
 void Selection::SetFontColorIndex(int index) {
   Guard([&] {
     if (index != kColorAutomatic) throw WordError("unsupported colour index");
-    SelectionDoc(*this).WholeStoryColorAuto();
+    SelectionDoc(*this).WholeStoryColourAuto();
   });
 }
 
