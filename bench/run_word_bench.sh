@@ -12,8 +12,11 @@
 #   bench/run_word_bench.sh [RUNS] [SIZES...]
 #
 # BUILD names the build folder (default build/ beside bench/); WORK the folder
-# for the generated files (default a temporary one). Times come from
-# measure.py (wall clock to the microsecond, peak resident memory).
+# for the generated files (default a temporary one). BEFORE names another
+# ormi binary (an earlier build) to time in turn with this one, run for run,
+# on the same files; its rows follow, marked "before". Times come from
+# measure.py (wall clock to the microsecond, peak resident memory, processor
+# and system time).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +29,8 @@ work=${WORK:-$(mktemp -d)}
 ormi=$build/ormi
 baseline=$build/word_baseline_bench
 floor=$build/word_floor_bench
-for program in "$ormi" "$baseline" "$floor"; do
+before=${BEFORE:-}
+for program in "$ormi" "$baseline" "$floor" ${before:+"$before"}; do
   [ -x "$program" ] || { echo "missing $program: build the targets ormi, word_baseline_bench and word_floor_bench" >&2; exit 1; }
 done
 
@@ -45,18 +49,27 @@ for size in "${sizes[@]}"; do
   : >"$work/base.txt"
   : >"$work/floor.txt"
   : >"$work/outfloor.txt"
+  : >"$work/before.txt"
   (cd "$folder" && "$ormi" job.txt "#WORD" >/dev/null 2>&1) || true  # warm-up
   for ((i = 0; i < runs; i++)); do
     (cd "$folder" && measure "$ormi" job.txt "#WORD") >>"$work/ormi.txt"
+    if [ -n "$before" ]; then
+      (cd "$folder" && measure "$before" job.txt "#WORD") >>"$work/before.txt"
+    fi
     measure "$baseline" "$folder/template.docx" "$folder/baseline.docx" >>"$work/base.txt"
     measure "$floor" "$folder/template.docx" "$folder/floor.docx" >>"$work/floor.txt"
     measure "$floor" "$folder/out.docx" "$folder/outfloor.docx" >>"$work/outfloor.txt"
   done
   col() { cut -d' ' -f"$2" "$work/$1.txt" | median; }
-  floors+=$(awk -v s="$size" -v ot="$(col ormi 1)" -v oc="$(col ormi 3)" \
-    -v ft="$(col floor 1)" -v fc="$(col floor 3)" -v gt="$(col outfloor 1)" -v gc="$(col outfloor 3)" 'BEGIN {
-    printf "%-10s %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f %6.2f %6.2f\n", s, ot, ft, gt,
-           ot / ft, ot / gt, oc, fc, gc, oc / fc, oc / gc }')$'\n'
+  # One row of the floor table: label, then the file of the timed ormi.
+  floor_row() {
+    awk -v s="$1" -v ot="$(col "$2" 1)" -v oc="$(col "$2" 3)" -v os="$(col "$2" 4)" \
+      -v ft="$(col floor 1)" -v fc="$(col floor 3)" -v gt="$(col outfloor 1)" -v gc="$(col outfloor 3)" 'BEGIN {
+      printf "%-10s %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f\n", s, ot, ft, gt,
+             ot / ft, ot / gt, oc, fc, gc, oc / fc, oc / gc, os }'
+  }
+  floors+=$(floor_row "$size" ormi)$'\n'
+  if [ -n "$before" ]; then floors+=$(floor_row "before" before)$'\n'; fi
 
   ot=$(cut -d' ' -f1 "$work/ormi.txt" | median)
   bt=$(cut -d' ' -f1 "$work/base.txt" | median)
@@ -68,9 +81,9 @@ for size in "${sizes[@]}"; do
            om / 1024, bm / 1024, (bm > 0 ? om / bm : 0) }'
 done
 echo
-echo "strict floor (wall time, then processor time; ratios: ormi / floor, ormi / floor for the output)"
-printf "%-10s %9s %9s %9s %6s %6s %9s %9s %9s %6s %6s\n" paragraphs "ormi s" "floor s" "out fl s" ratio ratio \
-  "ormi cpu" "floor cpu" "out cpu" ratio ratio
+echo "strict floor (wall time, then processor time; ratios: ormi / floor, ormi / floor for the output; then ormi's system time)"
+printf "%-10s %9s %9s %9s %6s %6s %9s %9s %9s %6s %6s %9s\n" paragraphs "ormi s" "floor s" "out fl s" ratio ratio \
+  "ormi cpu" "floor cpu" "out cpu" ratio ratio "ormi sys"
 printf "%s" "$floors"
 if [ -n "${seconds[10000]:-}" ] && [ -n "${seconds[100000]:-}" ]; then
   awk -v a="${seconds[10000]}" -v b="${seconds[100000]}" \

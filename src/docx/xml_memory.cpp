@@ -11,7 +11,7 @@
 namespace ormi::word::engine {
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{2} << 20;  // one huge page
+constexpr std::size_t kChunkSize = std::size_t{2} << 20;
 constexpr std::size_t kAlign = 16;
 
 // Every block starts with this header, so that freeing tells a chunk's block

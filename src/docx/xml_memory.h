@@ -4,8 +4,8 @@
 // megabytes grows to thousands of them (a table of a thousand rows copied
 // from one is 4 MB of new nodes). Taken from the heap, every 4 KiB of that is
 // a page fault of its own the first time it is written, which costs more than
-// building the nodes. Here the pages are cut from 2 MiB chunks that the kernel
-// may back with huge pages: one fault a chunk.
+// building the nodes. Here the pages are cut from 2 MiB chunks whose memory
+// is made present in one call a chunk.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,15 @@
 #include "platform/memory.h"
 
 namespace ormi {
+namespace {
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14
+#endif
+
+}  // namespace
 
 // Twice the size mapped, the excess on both sides unmapped.
 char* MapAlignedPages(std::size_t size, std::size_t alignment) {
@@ -17,8 +26,13 @@ char* MapAlignedPages(std::size_t size, std::size_t alignment) {
   const std::uintptr_t end = start + size + alignment;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
   char* pages = reinterpret_cast<char*>(aligned);
-  // Only a hint: without transparent huge pages this is ordinary memory.
-  madvise(pages, size, MADV_HUGEPAGE);
+  // The pages are made present in one call rather than one fault each (a
+  // kernel without MADV_POPULATE_WRITE refuses it, and they fault as they are
+  // written). They are not offered as huge pages: where a huge page is memory
+  // never touched before (a virtual machine's host backs it on first use),
+  // its first write costs a hundred times that of a reused one, and whole
+  // runs were five to ten times slower in the kernel from one run to the next.
+  madvise(pages, size, kPopulateWrite);
   return pages;
 }
 
