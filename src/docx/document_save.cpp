@@ -1,12 +1,11 @@
 // Saving: edited text boxes copied to their VML twins, the proofing state
-// written to the settings, and the package written back.
+// written to the settings, and the package serialized (Document::Save writes it
+// through the file service).
 #include "docx/document_state.h"
 #include "docx/wordml.h"
 #include "platform/text.h"
 
 namespace ormi::word::engine {
-
-void DocumentState::Save() { WriteFileAtomically(path_, Serialize()); }
 
 std::string DocumentState::Serialize() {
   CheckOpen();

@@ -127,7 +127,6 @@ class DocumentState : public std::enable_shared_from_this<DocumentState> {
   pugi::xml_node CellAt(pugi::xml_node table, int row, int column);
   pugi::xml_node LastRow(pugi::xml_node table);
 
-  void Save();
   // The package as it would be saved now, as zip bytes.
   std::string Serialize();
 

@@ -261,10 +261,4 @@ std::string ReadWholeFile(const std::string& path) {
   return std::move(content.bytes);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  if (FileStatus written = CreateFileSystem()->WriteFile(Utf16FromUtf8(path), bytes); !written) {
-    throw WordError(written.error);
-  }
-}
-
 }  // namespace ormi::word::engine

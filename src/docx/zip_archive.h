@@ -81,8 +81,5 @@ class ZipWriter {
 // WordError with the reason when it cannot be read or is larger than
 // kMaxTotalSize.
 std::string ReadWholeFile(const std::string& path);
-// FileSystem::WriteFile of the system's file service; throws WordError with
-// the reason when it fails.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace ormi::word::engine
