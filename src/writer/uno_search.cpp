@@ -9,6 +9,7 @@
 #include <com/sun/star/util/XSearchable.hpp>
 
 #include "office/uno_string.h"
+#include "writer/uno_text.h"
 
 namespace ormi {
 
@@ -65,7 +66,7 @@ void GoRight(const Reference<css::text::XTextCursor>& cursor, std::size_t count,
 // then the first character goes.
 void ReplaceAfterFirst(const Reference<css::text::XTextCursor>& cursor,
                        const std::u16string& replacement) {
-  if (!replacement.empty() || !cursor->isCollapsed()) cursor->setString(ToOUString(replacement));
+  if (!replacement.empty() || !cursor->isCollapsed()) WriteWriterText(cursor, replacement);
   cursor->collapseToStart();
   cursor->goLeft(1, true);
   cursor->setString(rtl::OUString());

@@ -1,9 +1,11 @@
 #include "writer/uno_text.h"
 
+#include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -17,12 +19,47 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 
+void WriteWriterText(const Reference<css::text::XTextCursor>& cursor, std::u16string_view text) {
+  const std::size_t first_break = text.find(u'\f');
+  if (first_break == std::u16string_view::npos) {
+    cursor->setString(ToOUString(text));
+    return;
+  }
+  std::u16string paragraphs(text);
+  for (char16_t& c : paragraphs) {
+    if (c == u'\f') c = u'\r';
+  }
+  cursor->setString(ToOUString(paragraphs));
+  for (std::size_t at = first_break; at != std::u16string_view::npos;
+       at = text.find(u'\f', at + 1)) {
+    Reference<css::text::XTextCursor> start =
+        cursor->getText()->createTextCursorByRange(cursor->getStart());
+    for (std::size_t moved = 0; moved <= at;) {
+      const std::size_t step = std::min<std::size_t>(at + 1 - moved, 0x7FFF);
+      start->goRight(static_cast<sal_Int16>(step), false);
+      moved += step;
+    }
+    try {
+      Reference<css::beans::XPropertySet>(start, UNO_QUERY_THROW)
+          ->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+    } catch (const css::uno::Exception&) {
+      // A text without pages (a header, a frame) keeps the paragraph break.
+    }
+  }
+}
+
 UnoTextEnumeration UnoText::Enumerate() const {
   Reference<css::container::XEnumerationAccess> access(text_, UNO_QUERY_THROW);
   return UnoTextEnumeration(access->createEnumeration());
 }
 
-void UnoText::SetString(std::u16string_view text) const { text_->setString(ToOUString(text)); }
+void UnoText::SetString(std::u16string_view text) const {
+  if (text.find(u'\f') == std::u16string_view::npos) return text_->setString(ToOUString(text));
+  Reference<css::text::XTextCursor> cursor = text_->createTextCursor();
+  cursor->gotoStart(false);
+  cursor->gotoEnd(true);
+  WriteWriterText(cursor, text);
+}
 
 void UnoText::SetCharColor(sal_Int32 color) const {
   Reference<css::text::XTextCursor> cursor = text_->createTextCursor();
@@ -43,7 +80,8 @@ std::u16string UnoTextElement::GetString() const {
 void UnoTextElement::SetString(std::u16string_view text) const {
   Reference<css::text::XTextRange> range(
       paragraph_.is() ? paragraph_ : Reference<css::text::XTextRange>(element_, UNO_QUERY_THROW));
-  range->setString(ToOUString(text));
+  if (text.find(u'\f') == std::u16string_view::npos) return range->setString(ToOUString(text));
+  WriteWriterText(range->getText()->createTextCursorByRange(range), text);
 }
 
 void UnoTextElement::SetCharColor(sal_Int32 color) const {

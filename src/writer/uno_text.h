@@ -6,6 +6,7 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XInterface.hpp>
 #include <string>
@@ -21,6 +22,12 @@ class UnoTextEnumeration;
 struct UnoTextRange {
   css::uno::Reference<css::text::XTextRange> range;
 };
+
+// Writes `text` in place of what `cursor` selects; the cursor then selects
+// it. A carriage return breaks the paragraph, and a form feed (a page break
+// in a Word value) breaks it too, with a page break before the new one.
+void WriteWriterText(const css::uno::Reference<css::text::XTextCursor>& cursor,
+                     std::u16string_view text);
 
 // A piece of a paragraph as the office enumerates them: plain text, or
 // something else that shows text of its own or none (a field, the anchor of

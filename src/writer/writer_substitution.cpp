@@ -114,7 +114,7 @@ std::u16string WriterText(std::u16string_view value) {
   std::u16string text;
   text.reserve(value.size());
   for (char16_t c : value) {
-    if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') {
+    if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
       text.push_back(c);
     } else if (c == u'\v') {
       text.push_back(u'\n');

@@ -71,7 +71,8 @@ std::optional<std::vector<ParagraphEdit>> PlanParagraphEdits(std::u16string_view
 
 // A rendered value as Writer text: the control characters a document cannot
 // hold are dropped, but for the tab, the line feed and the carriage return
-// (a paragraph break); a vertical tab is a line break, as in Word.
+// (a paragraph break); a vertical tab is a line break and a form feed a page
+// break (written by WriteWriterText), as in Word.
 std::u16string WriterText(std::u16string_view value);
 
 }  // namespace ormi

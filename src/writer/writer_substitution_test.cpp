@@ -125,8 +125,9 @@ TEST(WriterTextTest, ControlCharactersADocumentCannotHoldAreDropped) {
       {u"a\rb\nc", u"a\rb\nc"},
       {u"a\vb", u"a\nb"},  // a line break, as in Word
       {std::u16string(u"a\0b", 3), u"ab"},
+      {u"a\fb", u"a\fb"},  // a page break, as in Word
       {u"\x01"
-       u"a\x08\x0c\x0e\x1f"
+       u"a\x08\x0e\x1f"
        u"b",
        u"ab"},
       {u"\x7f\x9d\u00e8", u"\x7f\x9d\u00e8"},

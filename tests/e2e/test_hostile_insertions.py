@@ -10,14 +10,33 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zlib
 
-from hostile_support import Entry, build_zip, docx_entries, minimal_docx, paragraph, zero_bomb
+from hostile_support import Entry, build_zip, docx_entries, minimal_docx, paragraph
 from ormi_e2e import Job, Variable, limits, start_pdf_printer
 from writer_e2e_support import Template
 from writer_e2e_support import office_processes as office_process_list
 
 INSERT_FAILED = "Errore - ElaboraInsert (Inserimento)"
 VARIABLES = [Variable("NOME", "Mario")]
+
+
+def blank_bomb(blanks, segment=16 << 20):
+    """A raw deflate stream of a main text that holds `blanks` blanks (a
+    multiple of `segment`) before an empty body; with its crc and size."""
+    head = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n<w:document xmlns:w='
+            '"http://schemas.openxmlformats.org/wordprocessingml/2006/main">').encode()
+    tail = b"<w:body><w:p/><w:sectPr/></w:body></w:document>"
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    piece = b" " * segment
+    out = [c.compress(head)]
+    crc = zlib.crc32(head)
+    for _ in range(blanks // segment):
+        out.append(c.compress(piece))
+        crc = zlib.crc32(piece, crc)
+    out.append(c.compress(tail) + c.flush())
+    crc = zlib.crc32(tail, crc)
+    return b"".join(out), crc & 0xFFFFFFFF, len(head) + blanks + len(tail)
 
 
 def office_processes(tmpdir):
@@ -83,21 +102,22 @@ class HostileInsertionsTest(unittest.TestCase):
                 self.assertLess(time.monotonic() - started, 60)
 
     def test_a_package_bomb_is_refused_before_the_office_loads_it(self):
-        raw, crc = zero_bomb(2 << 30)
+        # A main text that is valid XML: a gigabyte of blanks before an empty
+        # body. The office would inflate it all and find nothing to insert.
+        raw, crc, size = blank_bomb(1 << 30)
         bombs = {
-            "HONEST": Entry("word/document.xml", None, raw=raw, size=2 << 30, crc=crc),
+            "HONEST": Entry("word/document.xml", None, raw=raw, size=size, crc=crc),
             "LYING": Entry("word/document.xml", None, raw=raw, size=1000, crc=crc),
         }
-        variables = []
         for name, entry in bombs.items():
-            path = os.path.join(self.root, name + ".docx")
-            with open(path, "wb") as f:
-                f.write(build_zip(docx_entries(document=entry)))
-            variables.append((name, path))
-        lines = ["Caro &NOME&"] + ["&&INSERT &%s&" % name for name in bombs]
-        result, errors = self.run_ormi("SWRITER", lines, variables, timeout=180)
-        self.assertEqual(result.status, 1, result.stderr)
-        self.assertEqual(errors, [INSERT_FAILED] * len(bombs))
+            with self.subTest(bomb=name):
+                path = os.path.join(self.root, name + ".docx")
+                with open(path, "wb") as f:
+                    f.write(build_zip(docx_entries(document=entry)))
+                result, errors = self.run_ormi("SWRITER", ["Caro &NOME&", "&&INSERT &BOMBA&"],
+                                               [("BOMBA", path)], timeout=180)
+                self.assertEqual(result.status, 1, result.stderr)
+                self.assertEqual(errors, [INSERT_FAILED])
 
     def test_writer_insertion_cycles_are_reported(self):
         # A and B insert each other; the template inserts itself.

@@ -134,5 +134,29 @@ class WriterKeptContentTest(unittest.TestCase):
         self.assertEqual(texts["SWRITER"][3], "Testata %s" % expected)
 
 
+    def test_a_form_feed_is_a_page_break_in_both_back_ends(self):
+        variables = [Var("V", "a\x0cb")]
+        writer_in = Template().paragraphs("X &V& Y").save(os.path.join(self.root, "in.odt"))
+        writer_out = os.path.join(self.root, "out.odt")
+        result = Job(self.root, writer_in, writer_out, variables,
+                     editor="SWRITER").run(tmpdir=self.root)
+        self.assertEqual(result.status, 0, result.stderr)
+        merged = Result(writer_out)
+        self.assertEqual(merged.body_paragraphs()[:2], ["X a", "b Y"])
+        second = [n for n in merged.doc.text.childNodes if n.qname == (odftext.TEXTNS, "p")][1]
+        style = next(s for s in merged.doc.automaticstyles.childNodes
+                     if s.getAttribute("name") == second.getAttribute("stylename"))
+        self.assertEqual([p.getAttribute("breakbefore") for p in style.childNodes
+                          if p.qname[1] == "paragraph-properties"], ["page"])
+
+        word_in = os.path.join(self.root, "in.docx")
+        with open(word_in, "wb") as f:
+            f.write(minimal_docx(paragraph("X &amp;V&amp; Y")))
+        word_out = os.path.join(self.root, "out.docx")
+        result = Job(self.root, word_in, word_out, variables).run(tmpdir=self.root)
+        self.assertEqual(result.status, 0, result.stderr)
+        breaks = docx.Document(word_out).paragraphs[0]._p.xpath('.//w:br[@w:type="page"]')
+        self.assertEqual(len(breaks), 1)
+
 if __name__ == "__main__":
     unittest.main()
