@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -69,8 +71,36 @@ using win32::Handle;
 using win32::RandomLetters;
 using win32::Wide;
 
-// "<path>: <the system's reason for `error`>".
+// "<path>: <the system's reason for `error`>". The common failures are told
+// in the C library's words, as on Linux ("No such file or directory"); the
+// rest in the system's own.
 std::string Reason(const std::string& path, DWORD error) {
+  int code = 0;
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      code = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      code = EACCES;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      code = ENOSPC;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      code = EEXIST;
+      break;
+    case ERROR_WRITE_PROTECT:
+      code = EROFS;
+      break;
+  }
+  if (code != 0) return path + ": " + std::strerror(code);
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -158,6 +188,11 @@ class Win32FileSystem : public FileSystem {
   FileContent ReadFile(const std::u16string& path, std::uint64_t max_size) override {
     const std::string native = NativePath(path);
     FileContent content;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      content.error = native + ": not a regular file";
+      return content;
+    }
     Handle file(OpenForReading(Wide(path)));
     if (!file.Valid()) {
       content.error = LastReason(native);

@@ -22,6 +22,8 @@ from dataclasses import dataclass, field
 import docx
 from docx.oxml.ns import qn
 
+import wine
+
 BINARY = os.environ.get("ORMI_BINARY", "")
 SOURCE_DIR = os.environ.get("ORMI_SOURCE_DIR",
                             os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
@@ -64,11 +66,14 @@ def is_sanitized(binary=None):
 
 def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None, descriptors=None):
     """What a run's process sets before it starts: an address-space limit (left
-    out for a sanitized binary), a processor-time limit, no core file, a
+    out for a sanitized binary and for the Windows program), a processor-time limit, no core file, a
     file-size limit and a number of file descriptors. Signals stay as a caller
     that knows nothing of ORMI leaves them: a write past the file-size limit
     raises SIGXFSZ, one to a pipe no one reads SIGPIPE."""
-    memory = None if memory_bytes is None or is_sanitized() else memory_bytes
+    # Wine reserves most of the address space when it starts, so the Windows
+    # program gets no address-space limit either.
+    memory = (None if memory_bytes is None or is_sanitized() or wine.is_windows_binary(BINARY)
+              else memory_bytes)
 
     def apply():
         if memory:
@@ -85,12 +90,37 @@ def limits(memory_bytes=None, cpu_seconds=None, file_bytes=None, descriptors=Non
     return apply
 
 
+def command(*args):
+    """The command that runs the binary on `args`. The Windows program
+    (ORMI_BINARY naming build-windows/ormi.exe) runs under Wine, in the private
+    prefix of this test process (wine.py); the tests are the same for both."""
+    if wine.is_windows_binary(BINARY):
+        wine.prefix()
+        return [wine.WINE, BINARY, *args]
+    return [BINARY, *args]
+
+
+def run_environment(tmpdir=None, env=None):
+    """environment(), with Wine's settings for the Windows program."""
+    env = environment(tmpdir, env)
+    return wine.environment(env) if wine.is_windows_binary(BINARY) else env
+
+
+def normal_stderr(completed):
+    """The Windows program ends its lines on standard error with CR LF, as
+    text written there does on Windows: the tests read LF, as from Linux."""
+    if wine.is_windows_binary(BINARY) and completed.stderr:
+        completed.stderr = completed.stderr.replace(b"\r\n", b"\n")
+    return completed
+
+
 def run_ormi(*args, tmpdir=None, env=None, timeout=300, wrapper=(), **popen):
     """The binary on a raw command line (`args`), in the run's environment;
     `wrapper` is a command that runs it (its arguments followed by the binary
     and `args`)."""
-    return subprocess.run([*wrapper, BINARY, *args], capture_output=True,
-                          env=environment(tmpdir, env), timeout=timeout, **popen)
+    return normal_stderr(subprocess.run([*wrapper, *command(*args)], capture_output=True,
+                                        env=run_environment(tmpdir, env), timeout=timeout,
+                                        **popen))
 
 
 def read_log(path):
@@ -180,8 +210,8 @@ class Job:
         """Writes the job file and starts the run without waiting for it; the
         log of an earlier run stays (an appending log may want it)."""
         self.write()
-        return subprocess.Popen([BINARY, self.job_path, "#" + self.editor],
-                                env=environment(tmpdir, env), **popen)
+        return subprocess.Popen(command(self.job_path, "#" + self.editor),
+                                env=run_environment(tmpdir, env), **popen)
 
     def run(self, tmpdir=None, env=None, timeout=300, preexec_fn=None, wrapper=()):
         """Writes the job file, removes the log of an earlier run, runs and

@@ -2,7 +2,9 @@
 
 Each test process has one private Wine prefix, made on first use in a temporary folder and
 removed, with its wineserver, when the process ends; nothing of the user's own prefix is
-touched and nothing is fetched. Wine's output goes to files: the first run after a wineserver
+touched and nothing is fetched. Wine keeps its server's socket in TMPDIR, so every run gets the
+prefix's own TMPDIR; the TMPDIR a test gives a run becomes the Windows program's temporary
+folder (TEMP and TMP, which the prefix's registry takes from ORMI_WINE_TEMP). Wine's output goes to files: the first run after a wineserver
 starts hands its inherited pipes to Wine's background processes, and a reader waiting for
 their end would wait for those.
 """
@@ -16,6 +18,7 @@ import tempfile
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
 _prefix = None
+_folder = None
 
 
 def is_windows_binary(path):
@@ -24,21 +27,33 @@ def is_windows_binary(path):
 
 def prefix():
     """The private prefix of this test process, made on first use."""
-    global _prefix
+    global _prefix, _folder
     if _prefix is None:
-        folder = tempfile.mkdtemp(prefix="ormi-wine-")
-        _prefix = os.path.join(folder, "prefix")
-        atexit.register(_remove, folder, _prefix)
+        _folder = tempfile.mkdtemp(prefix="ormi-wine-")
+        _prefix = os.path.join(_folder, "prefix")
+        os.makedirs(os.path.join(_folder, "tmp"))
+        os.makedirs(os.path.join(_folder, "temp"))
+        atexit.register(_remove, _folder, _prefix)
         completed = run([WINE, "wineboot", "-i"], timeout=300)
         if completed.returncode != 0:
             raise RuntimeError("wineboot failed: " + completed.stderr.decode("utf-8", "replace"))
+        # The server stays until the end, so that no later run starts it (and
+        # its background processes) anew with the test's pipes.
+        run([WINESERVER, "-p"], timeout=60)
+        for name in ("TEMP", "TMP"):
+            run([WINE, "reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ",
+                 "/d", "%ORMI_WINE_TEMP%", "/f"], timeout=120)
     return _prefix
 
 
 def environment(base):
-    """`base` with the private prefix, Wine's debug output off and a UTF-8 locale, so that the
+    """`base` (without a display) with the private prefix, Wine's debug output off and a UTF-8 locale, so that the
     environment's non-ASCII letters reach the program intact."""
+    prefix()
     env = dict(base)
+    temp = env.get("TMPDIR") or os.path.join(_folder, "temp")
+    env["ORMI_WINE_TEMP"] = windows_path(temp)
+    env["TMPDIR"] = os.path.join(_folder, "tmp")
     env["WINEPREFIX"] = _prefix
     env["WINEDEBUG"] = "-all"
     env.setdefault("LANG", "C.UTF-8")
@@ -87,7 +102,7 @@ def windows_path(path):
 
 
 def _remove(folder, prefix_path):
-    env = dict(os.environ, WINEPREFIX=prefix_path)
+    env = dict(os.environ, WINEPREFIX=prefix_path, TMPDIR=os.path.join(folder, "tmp"))
     subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     shutil.rmtree(folder, ignore_errors=True)
