@@ -19,12 +19,14 @@ CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& arguments
   if (arguments.size() == 1 && !files.FileExists(Utf16FromUtf8(arguments[0]))) {
     if (arguments[0] == "--help") return CommandLineRequest::kHelp;
     if (arguments[0] == "--version") return CommandLineRequest::kVersion;
+    if (arguments[0] == "--batch") return CommandLineRequest::kBatch;
   }
   return CommandLineRequest::kRunJob;
 }
 
 std::string UsageText() {
   return "Uso: ormi FILE_PARAMETRI [#WORD | #SWRITER]\n"
+         "     ormi --batch < ELENCO\n"
          "     ormi --help | --version\n";
 }
 
@@ -38,11 +40,16 @@ std::string HelpText() {
          "\n"
          "  #WORD      il motore .docx di ORMI (predefinito)\n"
          "  #SWRITER   LibreOffice Writer, in un'istanza privata senza finestre\n"
+         "  --batch    esegue i lavori elencati sull'ingresso standard, uno per riga\n"
+         "             (FILE_PARAMETRI [#WORD | #SWRITER]), ciascuno come se fosse\n"
+         "             avviato da solo, e scrive per ciascuno il percorso, una\n"
+         "             tabulazione e il suo stato di uscita\n"
          "  --help     mostra questo aiuto\n"
          "  --version  mostra la versione di ORMI, di LibreOffice e delle librerie\n"
          "\n"
          "Stato di uscita: 0 senza messaggi, 1 dopo un messaggio \"Errore - ...\",\n"
-         "2 senza editor utilizzabile o senza argomenti.\n"
+         "2 senza editor utilizzabile o senza argomenti. Con --batch: 0 se ogni lavoro\n"
+         "ha dato 0, 1 altrimenti, 2 se l'ingresso standard non si legge.\n"
          "Vedere ormi(1).\n";
 }
 

@@ -2,8 +2,9 @@
 // application's convention (the job parameter file's path, then "#WORD" or
 // "#SWRITER", taken as one text) leaves a few cases open, which ORMI answers
 // as an ordinary command-line tool: "--help" and "--version" alone, and a
-// command line with nothing on it. A job file named "--help" or "--version"
-// in the working folder is still a job.
+// command line with nothing on it, and "--batch" alone for many jobs in one
+// process. A job file named "--help", "--version" or "--batch" in the working
+// folder is still a job.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ enum class CommandLineRequest {
   kRunJob,   // the arguments, joined by blanks, are a job's command line
   kHelp,     // the usage and a short help on standard output, status 0
   kVersion,  // the versions of ORMI and of what it finds, status 0
+  kBatch,    // job command lines on standard input, one a line (main/batch.h)
   kUsage,    // nothing to run: the usage on standard error, status 2
 };
 

@@ -22,6 +22,8 @@ TEST(CommandLineTest, OptionsOnlyWhereTheCallingConventionLeavesRoom) {
       {{"--help"}, CommandLineRequest::kHelp},
       {{"--version"}, CommandLineRequest::kRunJob},  // a job file of that name
       {{"--help", "#WORD"}, CommandLineRequest::kRunJob},
+      {{"--batch"}, CommandLineRequest::kBatch},
+      {{"--batch", "#WORD"}, CommandLineRequest::kRunJob},
       {{" --help"}, CommandLineRequest::kRunJob},
       {{"-lavoro.txt"}, CommandLineRequest::kRunJob},
       {{"-x"}, CommandLineRequest::kRunJob},  // a missing job file, as before

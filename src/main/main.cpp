@@ -1,10 +1,12 @@
 // ormi <job parameter file> [#WORD | #SWRITER]
+// ormi --batch < job list
 // ormi --help | --version
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "main/backends.h"
+#include "main/batch.h"
 #include "main/command_line.h"
 #include "main/editor_detection.h"
 #include "main/run_sequence.h"
@@ -19,7 +21,8 @@ int main(int argc, char** argv) {
   ormi::IgnoreWriteSignals();
   std::vector<std::string> argument_list(argv + 1, argv + argc);
   auto files = ormi::CreateFileSystem();
-  switch (ormi::ClassifyCommandLine(argument_list, *files)) {
+  const ormi::CommandLineRequest request = ormi::ClassifyCommandLine(argument_list, *files);
+  switch (request) {
     case ormi::CommandLineRequest::kHelp:
       std::fputs(ormi::HelpText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
@@ -30,9 +33,14 @@ int main(int argc, char** argv) {
       std::fputs(ormi::UsageText().c_str(), stderr);
       return ormi::kExitUsage;
     case ormi::CommandLineRequest::kRunJob:
+    case ormi::CommandLineRequest::kBatch:
       break;
   }
   auto display = ormi::CreateDisplay();
   ormi::RunServices services{*display, *files, ormi::CreateBackend, ormi::DetectEditor};
+  if (request == ormi::CommandLineRequest::kBatch) {
+    ormi::StandardBatchStreams streams;
+    return ormi::RunBatch(streams, services);
+  }
   return ormi::RunOrmi(ormi::ProgramArguments(argc, argv), services);
 }
