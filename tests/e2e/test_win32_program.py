@@ -109,17 +109,21 @@ class WindowsJobFileTest(unittest.TestCase):
         win = wine.windows_path(self.folder)
         job = os.path.join(self.folder, "job.txt")
         cases = [
-            # (what, template, editor, status, standard error holds)
-            ("merged", "lettera.docx", "#WORD", 0, ""),
-            ("missing template", "manca.docx", "#WORD", 1, "Errore - File di Input inesistente"),
-            ("Writer, which the Windows program cannot drive yet", "lettera.docx", "#SWRITER", 1,
-             "Errore - Write non apre il documento"),
-            ("no such editor", "lettera.docx", "#NESSUNO", 2,
+            # (what, template, editor, keywords, status, standard error holds)
+            ("merged", "lettera.docx", "#WORD", [], 0, ""),
+            ("missing template", "manca.docx", "#WORD", [], 1,
+             "Errore - File di Input inesistente"),
+            ("Writer, which the Windows program cannot drive yet", "lettera.docx", "#SWRITER", [],
+             1, "Errore - Write non apre il documento"),
+            ("printing, which has no printer to go to yet", "lettera.docx", "#WORD", ["&PRINT"], 1,
+             "Errore - Stampa non riuscita"),
+            ("no such editor", "lettera.docx", "#NESSUNO", [], 2,
              "ATTENZIONE: Nessun editor installato!"),
         ]
-        for what, template, editor, status, message in cases:
+        for what, template, editor, keywords, status, message in cases:
             with self.subTest(what):
-                write_job(job, win + "\\" + template, win + "\\out.docx")
+                write_job(job, win + "\\" + template, win + "\\out.docx",
+                          extra=[job_line(k) for k in keywords])
                 completed = wine.run_program(WINDOWS_BINARY, [wine.windows_path(job) + editor])
                 self.assertEqual(completed.returncode, status, completed.stderr)
                 self.assertIn(message, completed.stderr.decode("utf-8"))
