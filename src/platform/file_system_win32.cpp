@@ -157,17 +157,25 @@ FileStatus ReplaceThrough(const std::string& target, Fill&& fill) {
   return status;
 }
 
+// One byte far past any log's end that every ORMI run appending to the same
+// file locks around its write: the system appends each write of an
+// append-only handle at the end as a whole, and Wine's emulation of it does
+// not, so the lock keeps the lines whole there too.
+constexpr DWORD kAppendLockHigh = 0x7fff0000;
+
 class Win32AppendFile : public AppendFile {
  public:
   Win32AppendFile(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
-  // One WriteFile a piece: with append-only access the system puts each one
-  // at the end as it stands then, whoever else appends.
   FileStatus Append(std::string_view bytes) override {
+    OVERLAPPED at{};
+    at.OffsetHigh = kAppendLockHigh;
+    const bool locked = LockFileEx(file_.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
     DWORD written = 0;
-    if (!::WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr)) {
-      return FileStatus::Failed(LastReason(path_));
-    }
+    const bool ok =
+        ::WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    if (locked) UnlockFileEx(file_.Get(), 0, 1, 0, &at);
+    if (!ok) return FileStatus::Failed(Reason(path_, error));
     if (written != bytes.size()) return FileStatus::Failed(Reason(path_, ERROR_DISK_FULL));
     return {};
   }
