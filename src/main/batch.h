@@ -2,9 +2,9 @@
 // a line, each as its own command line would ("job.txt", "job.txt #WORD",
 // "job.txt #SWRITER"); each job runs through RunOrmi exactly as its own
 // invocation would, with its own Job, Reporter, back-end and log, so that no
-// job sees another's state. After each job one status line goes to standard
-// output, "<path>\t<exit status>\n", flushed: the job's output is saved and
-// synced before its line is written.
+// job sees another's state. The streams and services must outlive the batch. After each job one
+// status line goes to standard output, "<path>\t<exit status>\n", flushed: the job's output is
+// saved and synced before its line is written.
 #pragma once
 
 #include <cstdio>
@@ -43,9 +43,24 @@ class StandardBatchStreams : public BatchStreams {
 // before the editor's "#", without the blanks around it.
 std::string BatchJobPath(const std::string& line);
 
-// Runs every job of `streams` in turn. Blank lines are not jobs. A status line
-// that cannot be written ends the batch (the caller could not learn the next
-// statuses), with kBatchJobFailed.
-int RunBatch(BatchStreams& streams, RunServices& services);
+// Runs every job of `streams`; blank lines are not jobs. Up to `jobs_at_once`
+// Word jobs run side by side, each on a thread of its own, so that one job's
+// wait for the disk (each output is synced before its rename, and its folder
+// after) overlaps the next one's work; the status lines still come in the
+// order of the list. A job starts only when no job under way writes a file it
+// reads or writes, or reads a file it writes (files told apart by name: job
+// file, template, output, log, and every variable's value, which may name a
+// file to insert), so a job that reads an earlier job's output, or shares its
+// log, runs after it as it would after a separate run. A job that needs more
+// than the engine (another editor or none given, printing, a PDF, windows, the
+// desktop) or whose job file cannot be read beforehand runs alone. With
+// `jobs_at_once` 1 the jobs run in turn on this thread. A status line that
+// cannot be written ends the batch (the caller could not learn the next
+// statuses): jobs under way finish, no other starts, and the batch returns
+// kBatchJobFailed.
+int RunBatch(BatchStreams& streams, RunServices& services, int jobs_at_once);
+
+// How many Word jobs a batch without windows runs side by side.
+inline constexpr int kBatchJobsAtOnce = 8;
 
 }  // namespace ormi

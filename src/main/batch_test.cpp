@@ -71,7 +71,7 @@ struct FakeBatch {
                            return std::make_unique<CheckingBackend>(job, seen);
                          },
                          [] { return std::u16string(u"WORD"); }};
-    return RunBatch(streams, services);
+    return RunBatch(streams, services, 1);
   }
 };
 

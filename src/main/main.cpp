@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   ormi::RunServices services{*display, *files, ormi::CreateBackend, ormi::DetectEditor};
   if (request == ormi::CommandLineRequest::kBatch) {
     ormi::StandardBatchStreams streams;
-    return ormi::RunBatch(streams, services);
+    // Windows are shown one job at a time.
+    return ormi::RunBatch(streams, services, ormi::DisplayAvailable() ? 1 : ormi::kBatchJobsAtOnce);
   }
   return ormi::RunOrmi(ormi::ProgramArguments(argc, argv), services);
 }

@@ -67,6 +67,9 @@ class BatchTest(unittest.TestCase):
             ("novars", self.template, "novars.docx", [], {}),
             ("ok9", self.template, "out9.docx", letter(9), {}),
         ]
+        # Enough letters that several run side by side.
+        specs += [("lettera%d" % n, self.template, "lettera%d.docx" % n, letter(n), {})
+                  for n in range(10, 40)]
         jobs = []
         for name, file_in, file_out, variables, options in specs:
             folder = self.path(name)
@@ -120,8 +123,9 @@ class BatchTest(unittest.TestCase):
         expected = "".join("%s\t%d\n" % (line.partition(" #")[0], status)
                            for line, status in zip(lines, single_statuses))
         self.assertEqual(batch.stdout.decode(), expected)
-        self.assertEqual(TEMPORARY.sub(b".ormi-", batch.stderr),
-                         TEMPORARY.sub(b".ormi-", single_stderr))
+        # Jobs that run side by side may write their lines in another order.
+        self.assertEqual(sorted(TEMPORARY.sub(b".ormi-", batch.stderr).splitlines()),
+                         sorted(TEMPORARY.sub(b".ormi-", single_stderr).splitlines()))
         self.assertEqual(sorted(self.snapshot()), sorted(single))
         for relative, data in single.items():
             with self.subTest(file=relative):
@@ -129,11 +133,14 @@ class BatchTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.tmp), [])
 
         # The statuses are those a reader of the outputs expects.
-        self.assertEqual(single_statuses, [0, 1, 0, 1, 1, 2, 0, 1, 0, 1, 1, 0, 0])
+        self.assertEqual(single_statuses, [0, 1, 0, 1, 1, 2, 0, 1, 0, 1, 1, 0] + [0] * 30 + [0])
         self.assertTrue(single_stderr)
         for n in (0, 2, 6, 9):
             texts = [p.text for p in docx.Document(self.path("ok%d" % n, "out%d.docx" % n)).paragraphs]
             self.assertIn("Spettabile Cliente %d" % n, texts)
+        for n in range(10, 40):
+            path = self.path("lettera%d" % n, "lettera%d.docx" % n)
+            self.assertIn("Spettabile Cliente %d" % n, [p.text for p in docx.Document(path).paragraphs])
         # The chained job merged its template, already merged by the first job.
         texts = [p.text for p in docx.Document(self.path("catena", "catena.docx")).paragraphs]
         self.assertIn("Spettabile Cliente 0", texts)
