@@ -162,7 +162,9 @@ TEST(InsertFileTest, PlainTextAndUnreadableFiles) {
   } bad[] = {{"missing", dir.Path("none.docx")},
              {"broken docx", dir.Write("b.docx", "PK\x03\x04garbage")},
              {"binary", dir.Write("c.bin", std::string("a\0b", 3))},
-             {"word 97", dir.Write("d.doc", "\xD0\xCF\x11\xE0rest")}};
+             {"word 97", dir.Write("d.doc", "\xD0\xCF\x11\xE0rest")},
+             {"a folder, not a file", dir.Path("")},
+             {"a device that never ends", "/dev/zero"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.what);
     Range where = doc.Paragraphs().Next()->GetRange();
