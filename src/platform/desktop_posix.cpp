@@ -36,6 +36,8 @@ void HandOverToDesktop(const std::u16string& path) {
   if (child > 0) ::waitpid(child, nullptr, 0);
 }
 
+bool PrintWithDesktop(const std::u16string&, int) { return false; }
+
 std::optional<std::u16string> CreateTemporaryDocx(const std::u16string& like) {
   std::string stem = std::filesystem::path(NativePath(like)).stem().string();
   if (stem.empty()) stem = "documento";

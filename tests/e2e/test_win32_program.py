@@ -9,11 +9,12 @@ ORMI_WINDOWS_BINARY names ormi.exe; ORMI_BINARY the Linux binary the outputs are
 import os
 import shutil
 import tempfile
+import time
 import unittest
 import zipfile
 
 import wine
-from ormi_e2e import SOURCE_DIR, job_line
+from ormi_e2e import SOURCE_DIR, all_text, job_line
 
 WINDOWS_BINARY = os.environ.get("ORMI_WINDOWS_BINARY",
                                 os.path.join(SOURCE_DIR, "build-windows", "ormi.exe"))
@@ -115,7 +116,7 @@ class WindowsJobFileTest(unittest.TestCase):
              "Errore - File di Input inesistente"),
             ("Writer, which the Windows program cannot drive yet", "lettera.docx", "#SWRITER", [],
              1, "Errore - Write non apre il documento"),
-            ("printing, which has no printer to go to yet", "lettera.docx", "#WORD", ["&PRINT"], 1,
+            ("printing with no print verb registered", "lettera.docx", "#WORD", ["&PRINT"], 1,
              "Errore - Stampa non riuscita"),
             ("no such editor", "lettera.docx", "#NESSUNO", [], 2,
              "ATTENZIONE: Nessun editor installato!"),
@@ -140,6 +141,75 @@ class WindowsJobFileTest(unittest.TestCase):
         with open(os.path.join(self.folder, "out.docx"), "rb") as a, \
                 open(os.path.join(EXAMPLE, "lettera.docx"), "rb") as b:
             self.assertEqual(a.read(), b.read())
+
+
+class ShellVerbTest(unittest.TestCase):
+    """Printing goes to the "print" verb registered for .docx files, and a document left open to
+    the "open" verb; the prefix registers ormi_verb_recorder.exe for both in its classes (Wine
+    reads them from HKCR only), which records what it was given."""
+
+    @classmethod
+    def setUpClass(cls):
+        recorder = wine.windows_path(os.path.join(os.path.dirname(WINDOWS_BINARY),
+                                                  "ormi_verb_recorder.exe"))
+        keys = [("HKCR\\.docx", "OrmiTest.Document")]
+        for verb in ("open", "print"):
+            keys.append(("HKCR\\OrmiTest.Document\\shell\\%s\\command" % verb,
+                         '"%s" %s "%%1"' % (recorder, verb)))
+        for key, value in keys:
+            completed = wine.run([wine.WINE, "reg", "add", key, "/ve", "/d", value, "/f"])
+            assert completed.returncode == 0, completed.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        # The other tests of the prefix print with no verb registered.
+        for key in ("HKCR\\.docx", "HKCR\\OrmiTest.Document"):
+            wine.run([wine.WINE, "reg", "delete", key, "/f"])
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="ormi-win-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), self.folder)
+        self.record = os.path.join(self.folder, "record.txt")
+
+    def run_job(self, keywords, status="0"):
+        win = wine.windows_path(self.folder)
+        job = os.path.join(self.folder, "job.txt")
+        write_job(job, win + "\\lettera.docx", win + "\\out.docx", win + "\\out.log",
+                  extra=[job_line(k) for k in keywords])
+        env = dict(os.environ, ORMI_VERB_RECORD=wine.windows_path(self.record),
+                   ORMI_VERB_STATUS=status, TMPDIR=self.folder)
+        return wine.run_program(WINDOWS_BINARY, [wine.windows_path(job) + "#WORD"], env=env)
+
+    def recorded(self):
+        with open(self.record, "rb") as f:
+            return f.read().decode("utf-16-le")
+
+    def test_print_goes_to_the_print_verb_and_waits_for_it(self):
+        completed = self.run_job(["&PRINT"])
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertIn(" print ", self.recorded())
+        # The printer was given the merged document, which is gone again afterwards.
+        self.assertIn("Bianchi Costruzioni S.p.A.", all_text(self.record + ".docx"))
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["job.txt", "lettera.docx", "out.docx", "out.log", "record.txt",
+                          "record.txt.docx"])
+
+    def test_a_failing_print_verb_fails_the_print(self):
+        completed = self.run_job(["&PRINT"], status="3")
+        self.assertEqual(completed.returncode, 1)
+        self.assertIn("Errore - Stampa non riuscita", log_lines(os.path.join(self.folder, "out.log")))
+
+    def test_a_document_left_open_goes_to_the_open_verb(self):
+        completed = self.run_job(["&WORDOPEN", "&VISIBILE", "&WORDSAVE"])
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        for _ in range(100):  # the opener is not waited for
+            if os.path.exists(self.record + ".docx"):
+                break
+            time.sleep(0.1)
+        self.assertIn(" open ", self.recorded())
+        self.assertIn(wine.windows_path(os.path.join(self.folder, "out.docx")), self.recorded())
+        self.assertIn("Bianchi Costruzioni S.p.A.", all_text(self.record + ".docx"))
 
 
 class CommandLineTest(unittest.TestCase):
