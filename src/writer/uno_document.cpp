@@ -1,6 +1,7 @@
 #include "writer/uno_document.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
@@ -10,7 +11,10 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include "office/uno_component.h"
@@ -46,6 +50,22 @@ UnoText UnoDocument::StandardHeaderText() const {
   Reference<css::text::XText> header(standard->getPropertyValue("HeaderText"), UNO_QUERY);
   if (!header.is()) throw css::lang::IllegalArgumentException();
   return UnoText(header);
+}
+
+std::vector<UnoTextElement> UnoDocument::BodyTables() const {
+  Reference<css::text::XTextTablesSupplier> supplier(document_, UNO_QUERY_THROW);
+  Reference<css::container::XIndexAccess> tables(supplier->getTextTables(), UNO_QUERY_THROW);
+  const Reference<css::uno::XInterface> body(BodyText().Get(), UNO_QUERY_THROW);
+  std::vector<UnoTextElement> result;
+  const sal_Int32 count = tables->getCount();
+  for (sal_Int32 i = 0; i < count; ++i) {
+    Reference<css::table::XCellRange> table(tables->getByIndex(i), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> cell(table->getCellByPosition(0, 0), UNO_QUERY_THROW);
+    Reference<css::uno::XInterface> parent(cell->getPropertyValue("ParentText"), UNO_QUERY);
+    if (parent == body)
+      result.emplace_back(Reference<css::uno::XInterface>(table, UNO_QUERY_THROW));
+  }
+  return result;
 }
 
 int UnoDocument::DrawObjectCount() const {

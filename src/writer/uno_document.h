@@ -10,6 +10,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "office/uno_dispatch.h"
 #include "writer/uno_text.h"
@@ -44,6 +45,9 @@ class UnoDocument {
   // The header text of the page style "Standard"; throws when the style or
   // its header is missing.
   UnoText StandardHeaderText() const;
+  // The tables of the body text itself (not those of its cells, frames,
+  // headers or notes), in the office's order.
+  std::vector<UnoTextElement> BodyTables() const;
   // The number of drawing objects (frames, pictures, shapes) of the document.
   int DrawObjectCount() const;
   UnoViewCursor ViewCursor() const;

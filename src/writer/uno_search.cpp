@@ -1,10 +1,14 @@
 #include "writer/uno_search.h"
 
 #include <algorithm>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XSearchDescriptor.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 
@@ -37,6 +41,85 @@ std::vector<UnoFoundText> FindAllInDocument(const UnoDocument& document,
     result.push_back({{range}, FromOUString(range->getString())});
   }
   return result;
+}
+
+namespace {
+
+// The table of the body that holds the cell `cell` (its own table, or the
+// table whose cell holds that one, and so on); nothing for a cell of a table
+// in a frame, a header or a note.
+Reference<css::text::XTextTable> BodyTableHolding(Reference<css::text::XText> cell,
+                                                  const Reference<css::uno::XInterface>& body) {
+  // Tables nest only so deep in a document a word processor can open.
+  for (int depth = 0; depth < 1000 && cell.is(); ++depth) {
+    // A frame's or a header's text, which are no cells, holds no body table.
+    if (!Reference<css::table::XCell>(cell, UNO_QUERY).is()) return nullptr;
+    Reference<css::beans::XPropertySet> cell_properties(cell, UNO_QUERY_THROW);
+    Reference<css::text::XText> parent;
+    cell_properties->getPropertyValue("ParentText") >>= parent;
+    if (Reference<css::uno::XInterface>(parent, UNO_QUERY) == body) {
+      Reference<css::beans::XPropertySet> cursor(cell->createTextCursor(), UNO_QUERY_THROW);
+      Reference<css::text::XTextTable> table;
+      cursor->getPropertyValue("TextTable") >>= table;
+      return table;
+    }
+    cell = parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<UnoTextElement>> BodyElementsWithAmpersand(const UnoDocument& document,
+                                                                     const UnoText& body) {
+  Reference<css::util::XSearchable> searchable(document.Get(), UNO_QUERY_THROW);
+  Reference<css::util::XSearchDescriptor> descriptor = searchable->createSearchDescriptor();
+  // From the first "&" of a paragraph to its end: one match a paragraph.
+  descriptor->setSearchString("&.*");
+  Reference<css::beans::XPropertySet> options(descriptor, UNO_QUERY_THROW);
+  options->setPropertyValue("SearchRegularExpression", Any(true));
+  Reference<css::container::XIndexAccess> found = searchable->findAll(descriptor);
+  const Reference<css::uno::XInterface> body_identity(body.Get(), UNO_QUERY_THROW);
+  std::vector<UnoTextElement> elements;
+  // Every call is a round trip to the office, so a match costs as few as
+  // can be: an object of the office comes to ORMI as one proxy for each of its
+  // interfaces, so two references of the same interface are the same object
+  // exactly when they are the same pointer.
+  css::uno::XInterface* last = nullptr;
+  std::size_t ampersands_found = 0;
+  try {
+    const sal_Int32 count = found.is() ? found->getCount() : 0;
+    for (sal_Int32 i = 0; i < count; ++i) {
+      Reference<css::text::XTextRange> range;
+      if (!(found->getByIndex(i) >>= range) || !range.is()) return std::nullopt;
+      Reference<css::text::XText> text = range->getText();
+      Reference<css::uno::XInterface> element;
+      if (text.get() == body.Get().get()) {
+        Reference<css::beans::XPropertySet> properties(range, UNO_QUERY_THROW);
+        Reference<css::text::XTextContent> paragraph;
+        properties->getPropertyValue("TextParagraph") >>= paragraph;
+        if (!paragraph.is()) return std::nullopt;
+        element = paragraph;
+      } else {
+        Reference<css::text::XTextTable> table = BodyTableHolding(text, body_identity);
+        if (!table.is()) continue;  // not in the body
+        element = table;
+      }
+      const std::u16string matched = FromOUString(range->getString());
+      ampersands_found +=
+          static_cast<std::size_t>(std::count(matched.begin(), matched.end(), u'&'));
+      if (element.get() != last) {
+        last = element.get();
+        elements.emplace_back(std::move(element));
+      }
+    }
+  } catch (const css::beans::UnknownPropertyException&) {
+    return std::nullopt;  // an office without these properties
+  }
+  const std::u16string text = FromOUString(body.Get()->getString());
+  if (static_cast<std::size_t>(std::count(text.begin(), text.end(), u'&')) != ampersands_found)
+    return std::nullopt;
+  return elements;
 }
 
 bool DirectlyFollows(const UnoTextRange& before, const UnoTextRange& after) {

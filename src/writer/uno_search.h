@@ -3,6 +3,7 @@
 // footers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ struct UnoFoundText {
 // office's search order, letter case ignored.
 std::vector<UnoFoundText> FindAllInDocument(const UnoDocument& document,
                                             const std::u16string& pattern);
+
+// The paragraphs and tables of the body text that hold an "&" in their text,
+// in document order, each once: a paragraph for a match in the body's own
+// text, the body's table for a match in one of its cells (nested tables
+// included). One search over the document and a few calls for each paragraph
+// with an "&", none for the others. Nothing when the matches do not account
+// for every "&" of the body's text as the office gives it whole (a field, a
+// note's label or anything else that the search does not reach shows one):
+// the caller then visits every element.
+std::optional<std::vector<UnoTextElement>> BodyElementsWithAmpersand(const UnoDocument& document,
+                                                                     const UnoText& body);
 
 // True when `after` starts exactly where `before` ends, in the same text.
 bool DirectlyFollows(const UnoTextRange& before, const UnoTextRange& after);

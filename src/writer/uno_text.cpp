@@ -53,6 +53,14 @@ UnoTextEnumeration UnoText::Enumerate() const {
   return UnoTextEnumeration(access->createEnumeration());
 }
 
+UnoTextEnumeration UnoText::EnumerateFrom(const UnoTextElement& paragraph) const {
+  Reference<css::text::XTextCursor> cursor =
+      text_->createTextCursorByRange(paragraph.Start().range);
+  cursor->gotoEnd(true);
+  Reference<css::container::XEnumerationAccess> access(cursor, UNO_QUERY_THROW);
+  return UnoTextEnumeration(access->createEnumeration());
+}
+
 void UnoText::SetString(std::u16string_view text) const {
   if (text.find(u'\f') == std::u16string_view::npos) return text_->setString(ToOUString(text));
   Reference<css::text::XTextCursor> cursor = text_->createTextCursor();
@@ -73,8 +81,9 @@ UnoTextElement::UnoTextElement(Reference<css::uno::XInterface> element)
     : element_(std::move(element)), paragraph_(element_, css::uno::UNO_QUERY) {}
 
 std::u16string UnoTextElement::GetString() const {
+  if (paragraph_.is()) return FromOUString(paragraph_->getString());
   Reference<css::text::XTextRange> range(element_, UNO_QUERY_THROW);
-  return FromOUString((paragraph_.is() ? paragraph_ : range)->getString());
+  return FromOUString(range->getString());
 }
 
 void UnoTextElement::SetString(std::u16string_view text) const {

@@ -16,6 +16,7 @@
 namespace ormi {
 
 class UnoTable;
+class UnoTextElement;
 class UnoTextEnumeration;
 
 // A position or span of text.
@@ -44,6 +45,9 @@ class UnoText {
   explicit UnoText(css::uno::Reference<css::text::XText> text) : text_(std::move(text)) {}
   bool IsValid() const { return text_.is(); }
   UnoTextEnumeration Enumerate() const;
+  // The elements from `paragraph` (one of this text's) to the end of the
+  // text, in document order; the first one is `paragraph` again.
+  UnoTextEnumeration EnumerateFrom(const UnoTextElement& paragraph) const;
   void SetString(std::u16string_view text) const;
   // Sets the text colour of everything in the text at once.
   void SetCharColor(sal_Int32 color) const;
@@ -64,6 +68,8 @@ class UnoTextElement {
   bool IsValid() const { return element_.is(); }
   // True for a paragraph, false for a table.
   bool IsParagraph() const { return paragraph_.is(); }
+  // The same paragraph or table of the document.
+  bool SameAs(const UnoTextElement& other) const { return element_ == other.element_; }
   std::u16string GetString() const;
   void SetString(std::u16string_view text) const;
   void SetCharColor(sal_Int32 color) const;

@@ -1,6 +1,8 @@
 // One pass of the Writer walk: the body in document order (directives, false
 // blocks, substitution, tables), then, when the pass inserted nothing, the
 // header of the page style "Standard" and the document-wide replacement.
+#include <algorithm>
+
 #include "writer/uno_search.h"
 #include "writer/writer_session.h"
 #include "writer/writer_substitution.h"
@@ -65,6 +67,114 @@ void WalkHeader(WriterSession& session, const UnoText& header) {
   }
 }
 
+// The visit of one body element, the current one: a directive paragraph is
+// dispatched, an element of a false block marked for removal, a paragraph
+// substituted, a table handed to the table handler.
+void VisitBodyElement(WriterSession& session) {
+  Job& job = session.job;
+  const UnoTextElement& element = session.current_element;
+  bool is_paragraph = element.IsParagraph();
+  bool is_directive = false;
+  std::u16string text;
+  if (is_paragraph) {
+    if (job.settings.Update) {
+      session.view_cursor.GotoRange(element.Start(), false);
+      session.view_cursor.GotoRange(element.End(), true);
+    }
+    text = element.GetString();
+    if (IsDirectiveText(text)) {
+      is_directive = true;
+      DispatchWriterDirective(session, element, text);
+    }
+  }
+  if (!is_directive) {
+    if (session.blocks.InFalseBlock()) {
+      session.dispose_current = true;
+    } else if (is_paragraph) {
+      SubstituteParagraph(session, element, std::move(text));
+    } else {
+      ProcessWriterTable(session, job.settings.OoEvaluateCmdCell);
+    }
+  }
+}
+
+// Removes the current element when its visit asked for it.
+void EndBodyElement(WriterSession& session) {
+  if (session.dispose_current) {
+    DisposeElement(session.current_element);
+    session.dispose_current = false;
+  }
+}
+
+// Every element of the body in turn.
+void WalkEveryBodyElement(WriterSession& session, const UnoText& body) {
+  UnoTextEnumeration elements = body.Enumerate();
+  while (elements.HasMoreElements()) {
+    session.job.display.RunPendingEvents();
+    session.current_element = elements.NextElement();
+    VisitBodyElement(session);
+    EndBodyElement(session);
+  }
+}
+
+// The elements that can need work (`candidates`: those with an "&" in their
+// text, in document order), stepping over the others, which hold no
+// directive and no reference: the visit of such a paragraph would change
+// nothing, as long as no false block is open, and that of such a table only
+// its colour, which is reset once the walk is over (the table handler on the
+// tables of the body that are left and were not visited). From an element
+// that leaves a false block open, every element is visited in turn up to the
+// end of that block.
+void WalkCandidates(WriterSession& session, const UnoText& body,
+                    const std::vector<UnoTextElement>& candidates) {
+  std::vector<UnoTextElement> visited_tables;
+  auto visit = [&] {
+    if (!session.current_element.IsParagraph()) visited_tables.push_back(session.current_element);
+    VisitBodyElement(session);
+  };
+  std::size_t next = 0;
+  while (next < candidates.size()) {
+    session.job.display.RunPendingEvents();
+    session.current_element = candidates[next++];
+    visit();
+    if (!session.blocks.InFalseBlock()) {
+      EndBodyElement(session);
+      continue;
+    }
+    // Made while the element is still there, it goes on from the element.
+    std::optional<UnoTextEnumeration> rest;
+    if (session.current_element.IsParagraph()) {
+      rest.emplace(body.EnumerateFrom(session.current_element));
+      rest->NextElement();
+    } else {
+      // A table that a directive of its cells left in a false block: the
+      // body is enumerated up to it.
+      rest.emplace(body.Enumerate());
+      while (rest->HasMoreElements() && !rest->NextElement().SameAs(session.current_element)) {
+      }
+    }
+    EndBodyElement(session);
+    while (session.blocks.InFalseBlock() && rest->HasMoreElements()) {
+      session.job.display.RunPendingEvents();
+      session.current_element = rest->NextElement();
+      if (next < candidates.size() && session.current_element.SameAs(candidates[next])) ++next;
+      visit();
+      EndBodyElement(session);
+    }
+    // The block reached the end of the body: nothing is left. (The last
+    // paragraph of an enumeration from a paragraph on is an object of its
+    // own, which no candidate is the same as.)
+    if (!rest->HasMoreElements()) break;
+  }
+  for (const UnoTextElement& table : session.document.BodyTables()) {
+    if (std::any_of(visited_tables.begin(), visited_tables.end(),
+                    [&](const UnoTextElement& t) { return t.SameAs(table); }))
+      continue;
+    session.current_element = table;
+    ProcessWriterTable(session, false);
+  }
+}
+
 }  // namespace
 
 void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& original,
@@ -120,39 +230,16 @@ void WalkWriterDocument(WriterSession& session) {
   UnoDocument::BatchEdit batch(session.document, !job.settings.Update);
   UnoText body = session.document.BodyText();
   body.SetCharColor(kBlack);
-  UnoTextEnumeration elements = body.Enumerate();
   session.dispose_current = false;
-  while (elements.HasMoreElements()) {
-    job.display.RunPendingEvents();
-    session.current_element = elements.NextElement();
-    const UnoTextElement& element = session.current_element;
-    bool is_paragraph = element.IsParagraph();
-    bool is_directive = false;
-    std::u16string text;
-    if (is_paragraph) {
-      if (job.settings.Update) {
-        session.view_cursor.GotoRange(element.Start(), false);
-        session.view_cursor.GotoRange(element.End(), true);
-      }
-      text = element.GetString();
-      if (IsDirectiveText(text)) {
-        is_directive = true;
-        DispatchWriterDirective(session, element, text);
-      }
-    }
-    if (!is_directive) {
-      if (session.blocks.InFalseBlock()) {
-        session.dispose_current = true;
-      } else if (is_paragraph) {
-        SubstituteParagraph(session, element, std::move(text));
-      } else {
-        ProcessWriterTable(session, job.settings.OoEvaluateCmdCell);
-      }
-    }
-    if (session.dispose_current) {
-      DisposeElement(session.current_element);
-      session.dispose_current = false;
-    }
+  // With "&UPDATE" the view's selection follows every paragraph, and with
+  // declared table names every table needs a look at its first cell.
+  std::optional<std::vector<UnoTextElement>> candidates;
+  if (!job.settings.Update && job.table_names.Count() == 0)
+    candidates = BodyElementsWithAmpersand(session.document, body);
+  if (candidates) {
+    WalkCandidates(session, body, *candidates);
+  } else {
+    WalkEveryBodyElement(session, body);
   }
 
   if (!job.run.RepeatWalk) {

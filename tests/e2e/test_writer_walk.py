@@ -56,6 +56,19 @@ class WriterWalkTest(unittest.TestCase):
         self.assertEqual(result.counter("Risolte:"), 2)
         self.assertEqual(result.counter("Non Risolte:"), 1)
 
+    def test_blocks_among_paragraphs_without_references(self):
+        # The walk steps over what holds no "&"; from a false block on it
+        # visits every element up to the block's end, here once in the middle
+        # and once at the body's last paragraph, each directive once.
+        plain = [f"testo {i}" for i in range(30)]
+        template = Template().paragraphs("primo &B&", *plain, "&&IF &A&=2", *plain[:3]) \
+            .table([["senza riferimenti"]]).paragraphs(
+                "no &B&", "&&ENDIF", "dopo &B&", *plain, "&&IF &A&=2", "ultimo no", "&&ENDIF")
+        result, doc = self.merge(template, [Variable("A", "1", "N"), Variable("B", "bi")])
+        self.assertEqual(result.messages(), [])
+        self.assertEqual(doc.body(), ["primo bi", *plain, "dopo bi", *plain])
+        self.assertEqual(result.counter("Risolte:"), 2)
+
     def test_header_text_boxes_and_footer(self):
         template = Template(header=["Ditta &CLIENTE& &CNTX&"], footer=["Piede &cliente&"]) \
             .paragraphs("Corpo &CLIENTE&") \
