@@ -212,6 +212,49 @@ class ShellVerbTest(unittest.TestCase):
         self.assertIn("Bianchi Costruzioni S.p.A.", all_text(self.record + ".docx"))
 
 
+class RegistryTest(unittest.TestCase):
+    """The registry reads of the editor detection, against Wine's registry (the prefix's own),
+    through ormi_registry_probe.exe."""
+
+    KEY = "HKLM\\Software\\OrmiTest\\App Paths"
+
+    @classmethod
+    def setUpClass(cls):
+        values = [("Path", "REG_SZ", "C:\\Office"), ("Vuoto", "REG_SZ", ""),
+                  ("Parola", "REG_DWORD", "0x12345678"), ("Uno", "REG_DWORD", "1"),
+                  ("Corto", "REG_DWORD", "0x00ABCDEF"), ("Espanso", "REG_EXPAND_SZ", "%TEMP%"),
+                  ("Binario", "REG_BINARY", "0102"), ("Lungo", "REG_SZ", "x" * 1100)]
+        for name, kind, data in values:
+            completed = wine.run([wine.WINE, "reg", "add", cls.KEY, "/v", name, "/t", kind,
+                                  "/d", data, "/f"])
+            assert completed.returncode == 0, completed.stderr
+
+    def read(self, root, key, value):
+        probe = os.path.join(os.path.dirname(WINDOWS_BINARY), "ormi_registry_probe.exe")
+        completed = wine.run_program(probe, [root, key, value])
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        return completed.stdout.decode("utf-8")
+
+    def test_values_by_type(self):
+        key = self.KEY[len("HKLM\\"):]
+        cases = [
+            ("Path", "C:\\Office"),
+            ("Vuoto", ""),
+            ("Parola", "&h12345678"),  # bytes 78 56 34 12, from the last
+            ("Uno", "&h001"),  # 01 00 00 00: the last zero byte dropped as for text
+            ("Corto", "&hABCDEF"),
+            ("Espanso", ""),  # any other type
+            ("Binario", ""),
+            ("Lungo", ""),  # over 1024 bytes
+            ("Manca", ""),  # no such value
+        ]
+        for value, expected in cases:
+            with self.subTest(value):
+                self.assertEqual(self.read("HKLM", key, value), expected)
+        self.assertEqual(self.read("HKLM", "Software\\OrmiTest\\Manca", "Path"), "")
+        self.assertEqual(self.read("HKCU", key, "Path"), "")
+
+
 class CommandLineTest(unittest.TestCase):
     """The argument text is everything after the program's own name, one string: not split at
     blanks, quotes kept, accented letters intact."""
