@@ -169,9 +169,19 @@ void ReplaceRangeAndFollowing(const UnoTextRange& range, int extra,
   ReplaceAfterFirst(cursor, replacement);
 }
 
-void ReplaceCharacters(const Reference<css::text::XTextRange>& at, std::size_t skip,
-                       std::size_t length, const std::u16string& replacement) {
-  Reference<css::text::XTextCursor> cursor = at->getText()->createTextCursorByRange(at);
+void ReplaceCharacters(const Reference<css::text::XTextCursor>& cursor,
+                       const Reference<css::text::XTextRange>& at, std::size_t skip,
+                       std::size_t length, const std::u16string& replacement,
+                       bool formatted_as_before) {
+  cursor->gotoRange(at, false);
+  if (formatted_as_before) {
+    // Text written in place of a selection takes the formatting of the
+    // character before it, which is the first one's here: one change.
+    GoRight(cursor, skip, false);
+    GoRight(cursor, length, true);
+    WriteWriterText(cursor, replacement);
+    return;
+  }
   GoRight(cursor, skip + 1, false);
   GoRight(cursor, length - 1, true);
   ReplaceAfterFirst(cursor, replacement);

@@ -3,6 +3,7 @@
 // footers.
 #pragma once
 
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,10 +42,15 @@ bool DirectlyFollows(const UnoTextRange& before, const UnoTextRange& after);
 void ReplaceRangeAndFollowing(const UnoTextRange& range, int extra,
                               const std::u16string& replacement);
 
-// Replaces the `length` characters (at least one) that begin `skip`
-// characters after the position `at` by `replacement`, which takes the
-// formatting of the first of them.
-void ReplaceCharacters(const css::uno::Reference<css::text::XTextRange>& at, std::size_t skip,
-                       std::size_t length, const std::u16string& replacement);
+// Replaces, with `cursor` (one of the text of `at`), the `length` characters
+// (at least one) that begin `skip` characters after the position `at` by
+// `replacement`, which takes the
+// formatting of the first of them. `formatted_as_before` tells that the
+// character before them is formatted as the first one (a plain text piece
+// holds them all and begins before them), which makes it one change.
+void ReplaceCharacters(const css::uno::Reference<css::text::XTextCursor>& cursor,
+                       const css::uno::Reference<css::text::XTextRange>& at, std::size_t skip,
+                       std::size_t length, const std::u16string& replacement,
+                       bool formatted_as_before);
 
 }  // namespace ormi

@@ -118,7 +118,7 @@ void UnoTextElement::Dispose() const {
   component->dispose();
 }
 
-std::vector<UnoTextPortion> UnoTextElement::Portions() const {
+std::vector<UnoTextPortion> UnoTextElement::Portions(bool with_texts) const {
   Reference<css::container::XEnumerationAccess> access(element_, UNO_QUERY_THROW);
   Reference<css::container::XEnumeration> portions = access->createEnumeration();
   std::vector<UnoTextPortion> result;
@@ -127,7 +127,8 @@ std::vector<UnoTextPortion> UnoTextElement::Portions() const {
     Reference<css::beans::XPropertySet> properties(range, UNO_QUERY_THROW);
     rtl::OUString type;
     properties->getPropertyValue("TextPortionType") >>= type;
-    result.push_back({range, FromOUString(range->getString()), type == "Text"});
+    result.push_back(
+        {range, with_texts ? FromOUString(range->getString()) : std::u16string(), type == "Text"});
   }
   return result;
 }

@@ -78,8 +78,10 @@ class UnoTextElement {
   UnoTextRange End() const;
   // Removes the element from its text.
   void Dispose() const;
-  // The paragraph's pieces, in order; their texts make its text.
-  std::vector<UnoTextPortion> Portions() const;
+  // The paragraph's pieces, in order; their texts make its text. Reading a
+  // text costs the office much more than telling a piece, so without
+  // `with_texts` the texts are left empty.
+  std::vector<UnoTextPortion> Portions(bool with_texts) const;
   UnoTable AsTable() const;
   void Release() {
     element_.clear();

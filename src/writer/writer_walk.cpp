@@ -182,14 +182,28 @@ void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& or
   if (result == original) return;
   std::optional<std::vector<ParagraphEdit>> plan = PlanParagraphEdits(original, result, edits);
   if (plan) {
-    const std::vector<UnoTextPortion> portions = paragraph.Portions();
+    // A paragraph of one plain piece (the common case) is told without
+    // reading its pieces' texts: it is the paragraph's own.
+    std::vector<UnoTextPortion> portions = paragraph.Portions(false);
+    if (portions.size() == 1 && portions[0].is_text) {
+      portions[0].text = original;
+    } else {
+      portions = paragraph.Portions(true);
+    }
     std::vector<std::size_t> starts;
     std::u16string shown;
     for (const UnoTextPortion& portion : portions) {
       starts.push_back(shown.size());
       shown += portion.text;
     }
-    std::vector<std::pair<const UnoTextPortion*, std::size_t>> places;
+    // Where each edit begins: its piece, how far into it, and whether the
+    // piece holds the whole edit and a character before it.
+    struct Place {
+      const UnoTextPortion* portion;
+      std::size_t offset;
+      bool formatted_as_before;
+    };
+    std::vector<Place> places;
     for (const ParagraphEdit& edit : *plan) {
       const UnoTextPortion* holder =
           shown == original ? PortionHolding(portions, starts, edit) : nullptr;
@@ -197,15 +211,24 @@ void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& or
         plan.reset();
         break;
       }
-      places.emplace_back(holder, edit.start - starts[holder - portions.data()]);
+      const std::size_t from = starts[holder - portions.data()];
+      places.push_back(
+          {holder, edit.start - from,
+           edit.start > from && edit.start + edit.length <= from + holder->text.size()});
     }
     if (plan) {
       // From the last to the first, so that each change leaves the places of
       // those before it where they were.
+      // One cursor for the paragraph, and each piece's start asked once.
+      css::uno::Reference<css::text::XTextCursor> cursor =
+          portions[0].range->getText()->createTextCursor();
+      std::vector<css::uno::Reference<css::text::XTextRange>> piece_starts(portions.size());
       for (std::size_t k = plan->size(); k-- > 0;) {
         const ParagraphEdit& edit = (*plan)[k];
-        ReplaceCharacters(places[k].first->range->getStart(), places[k].second, edit.length,
-                          edit.text);
+        auto& start = piece_starts[static_cast<std::size_t>(places[k].portion - portions.data())];
+        if (!start.is()) start = places[k].portion->range->getStart();
+        ReplaceCharacters(cursor, start, places[k].offset, edit.length, edit.text,
+                          places[k].formatted_as_before);
       }
       return;
     }
