@@ -98,35 +98,49 @@ class CrashSafetyTest(unittest.TestCase):
         lines = masked(data.decode("cp1252").split("\r\n")[:-1])
         self.assertEqual(lines, self.full_log[:len(lines)])
 
+    def kill_run(self, fresh, delay):
+        """Starts a run (on an earlier merged output unless `fresh`), kills it
+        after `delay` seconds, checks what it left and returns the output's
+        state."""
+        for stale in (self.out, self.log):
+            if os.path.exists(stale):
+                os.remove(stale)
+        if not fresh:
+            with open(self.out, "wb") as f:
+                f.write(self.merged_bytes)
+        process = self.start()
+        time.sleep(delay)
+        process.send_signal(signal.SIGKILL)
+        process.wait(timeout=60)
+        state = self.check_output()
+        self.check_log()
+        with open(self.template, "rb") as f:
+            self.assertEqual(f.read(), self.template_bytes)
+        leftovers = [n for n in os.listdir(self.out_dir) if n not in ("out.docx", "run.log")]
+        for name in leftovers:
+            self.assertRegex(name, r"^\.out\.docx\.ormi-\d+-.{6}$")
+        return state
+
     def test_killed_runs_leave_whole_files(self):
         rng = random.Random(11)
         seen = set()
         for i in range(RUNS):
-            for stale in (self.out, self.log):
-                if os.path.exists(stale):
-                    os.remove(stale)
             # Half the runs start on an earlier merged output, as a rerun does.
-            if i % 2:
-                with open(self.out, "wb") as f:
-                    f.write(self.merged_bytes)
             # Spread over the run and a while after it: one delay in each
             # thirtieth of one and a half times a whole run's duration.
             delay = self.duration * 1.5 * (i + rng.random()) / RUNS
-            process = self.start()
-            time.sleep(delay)
-            process.send_signal(signal.SIGKILL)
-            process.wait(timeout=60)
             with self.subTest(run=i, delay=round(delay, 3)):
-                state = self.check_output()
+                state = self.kill_run(fresh=i % 2 == 0, delay=delay)
                 if i % 2 == 0:
                     seen.add(state)
-                self.check_log()
-                with open(self.template, "rb") as f:
-                    self.assertEqual(f.read(), self.template_bytes)
-                leftovers = [n for n in os.listdir(self.out_dir) if n not in ("out.docx", "run.log")]
-                for name in leftovers:
-                    self.assertRegex(name, r"^\.out\.docx\.ormi-\d+-.{6}$")
-        # Kills of fresh runs land both before and after the output is complete.
+        # Kills of fresh runs land both before and after the output is
+        # complete. On a loaded machine a run may take longer than the one
+        # that was timed: kills after it then come later and later.
+        delay = self.duration * 1.5
+        while "merged" not in seen and delay < self.duration * 50:
+            delay *= 2
+            with self.subTest(late=round(delay, 3)):
+                seen.add(self.kill_run(fresh=True, delay=delay))
         self.assertIn("merged", seen)
         self.assertTrue(seen & {"missing", "template"}, seen)
 
