@@ -19,6 +19,9 @@ struct RunState {
   int NotUsedCount = 0;
   // Writer only: another walk of the document is needed.
   bool RepeatWalk = false;
+  // Writer only, in a batch: the next job of the list is a Writer job too, so
+  // the office may stay for it once this job's document is closed.
+  bool KeepOffice = false;
 };
 
 }  // namespace ormi

@@ -37,6 +37,7 @@ struct BatchJob {
   // Runs with no other job under way: it needs the office, the desktop or the
   // screen, or what it touches is not known.
   bool alone = true;
+  bool writer = false;                 // "#SWRITER"
   std::vector<std::u16string> reads;   // keys of the files it reads
   std::vector<std::u16string> writes;  // keys of the files it writes
   bool done = false;
@@ -66,7 +67,10 @@ void Plan(BatchJob& job, RunServices& services) {
   const std::u16string trimmed = Trim(job.arguments);
   const std::size_t hash = trimmed.find(u'#');
   const std::u16string path = Trim(trimmed.substr(0, hash));
-  if (hash == std::u16string::npos || Trim(trimmed.substr(hash + 1)) != u"WORD") return;
+  const std::u16string editor =
+      hash == std::u16string::npos ? std::u16string() : Trim(trimmed.substr(hash + 1));
+  job.writer = editor == u"SWRITER";
+  if (editor != u"WORD") return;
   const FileContent content = services.files.ReadFile(path, kMaxScheduledJobFile);
   if (!content) return;
   Reporter silent(services.display);
@@ -117,10 +121,10 @@ int RunBatch(BatchStreams& streams, RunServices& services, int jobs_at_once) {
   bool any_failed = false;
   bool output_refused = false;
 
-  auto run = [&services](BatchJob& job) {
+  auto run = [&services](BatchJob& job, bool keep_office) {
     int status = kExitError;
     try {
-      status = RunOrmi(job.arguments, services);
+      status = RunOrmi(job.arguments, services, keep_office);
     } catch (...) {
     }
     return status;
@@ -139,7 +143,7 @@ int RunBatch(BatchStreams& streams, RunServices& services, int jobs_at_once) {
       job->arguments = Utf16FromUtf8(*line);
       if (Trim(job->arguments).empty()) continue;
       job->line = std::move(*line);
-      if (jobs_at_once > 1) Plan(*job, services);
+      Plan(*job, services);
       std::lock_guard<std::mutex> lock(mutex);
       jobs.push_back(std::move(job));
       return true;
@@ -191,18 +195,30 @@ int RunBatch(BatchStreams& streams, RunServices& services, int jobs_at_once) {
       const bool room = static_cast<int>(running) < jobs_at_once &&
                         started < static_cast<std::size_t>(4 * jobs_at_once);
       if (running == 0 || (free && room)) {
-        ++started;
-        if (jobs_at_once <= 1) {
+        // A Writer job followed by another leaves its office to it: the next
+        // line is read first.
+        if (next.writer && started + 1 == jobs.size() && !input_ended) {
           lock.unlock();
-          const int status = run(next);
+          read_next();
+          lock.lock();
+        }
+        const bool keep_office =
+            next.writer && started + 1 < jobs.size() && jobs[started + 1]->writer;
+        ++started;
+        // A job alone runs on this thread: an office it starts is tied to
+        // the thread that started it (it ends with it), and may be kept for
+        // the next job.
+        if (jobs_at_once <= 1 || next.alone) {
+          lock.unlock();
+          const int status = run(next, keep_office);
           lock.lock();
           next.status = status;
           next.done = true;
           continue;
         }
         try {
-          next.thread = std::thread([&, job = &next] {
-            const int status = run(*job);
+          next.thread = std::thread([&, job = &next, keep_office] {
+            const int status = run(*job, keep_office);
             std::lock_guard<std::mutex> done_lock(mutex);
             job->status = status;
             job->done = true;
@@ -217,7 +233,7 @@ int RunBatch(BatchStreams& streams, RunServices& services, int jobs_at_once) {
           });
           ++started;
           lock.unlock();
-          const int status = run(next);
+          const int status = run(next, keep_office);
           lock.lock();
           next.status = status;
           next.done = true;

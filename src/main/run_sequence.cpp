@@ -80,7 +80,7 @@ bool RunBackend(Job& job, Backend& backend, bool writer) {
 
 }  // namespace
 
-int RunOrmi(const std::u16string& arguments, RunServices& services) {
+int RunOrmi(const std::u16string& arguments, RunServices& services, bool keep_office) {
   Reporter reporter(services.display, services.clock);
   Job job(reporter, services.display, services.files);
 
@@ -93,6 +93,7 @@ int RunOrmi(const std::u16string& arguments, RunServices& services) {
     job.run.EditorKind = services.detect_editor();
   }
   job.run.CurrentMessage.clear();
+  job.run.KeepOffice = keep_office;
 
   ReadJobParameterFile(job);
 

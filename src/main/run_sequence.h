@@ -31,7 +31,8 @@ struct RunServices {
 };
 
 // Runs one job for the command-line argument text (the arguments joined by
-// single blanks).
-int RunOrmi(const std::u16string& arguments, RunServices& services);
+// single blanks). `keep_office`: a batch's next job is a Writer job too, so
+// a Writer job may leave its office running for it (RunState::KeepOffice).
+int RunOrmi(const std::u16string& arguments, RunServices& services, bool keep_office = false);
 
 }  // namespace ormi

@@ -79,6 +79,7 @@ class WriterDirectiveHost : public DirectiveHost {
           // paragraph itself then holds pasted content and stays.
           session_.view_cursor.GotoRange(paragraph_.Start(), false);
           session_.view_cursor.GotoRange(paragraph_.End(), true);
+          session_.pasted = true;
           done = ExecuteDispatch(helper, session_.document.Frame(), ".uno:Paste") &&
                  paragraph_.GetString() != directive;
         }

@@ -2,6 +2,8 @@
 // office, load), print, and close (store, close, terminate, or leave the
 // document open for the user).
 #include <chrono>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
 #include "job/messages.h"
@@ -20,6 +22,9 @@ namespace {
 
 // How long the office may take to accept the first connection.
 constexpr std::chrono::seconds kOfficeStartTimeout{30};
+// Jobs of a batch one office serves before it is started afresh.
+constexpr int kJobsPerKeptOffice = 50;
+int jobs_on_kept_office = 0;
 
 bool LeftOpenForUser(const WriterSession& session) {
   return session.job.settings.WordOpen && session.visible;
@@ -39,7 +44,68 @@ bool EndOffice(WriterSession& session) {
   return terminated;
 }
 
+// The empty hidden document that keeps a kept office running: the office
+// ends by itself when its last document closes.
+UnoDocument& KeptOfficePlaceholder() {
+  static UnoDocument placeholder;
+  return placeholder;
+}
+
+void EndKeptOffice(std::unique_ptr<UnoOffice> office) {
+  try {
+    if (KeptOfficePlaceholder().IsValid()) KeptOfficePlaceholder().Close(true);
+  } catch (...) {
+  }
+  KeptOfficePlaceholder().Release();
+  jobs_on_kept_office = 0;
+  if (office) office->Terminate();
+}
+
+// The office a batch kept, when this run may use it: headless, not yet past
+// its bound of jobs, and holding no document but its placeholder, which this
+// run's document replaces. Otherwise it is ended, and null.
+std::unique_ptr<UnoOffice> TakeKeptOffice(bool visible, bool may_outlive_ormi) {
+  std::unique_ptr<UnoOffice> office = std::move(KeptOffice());
+  if (!office) return nullptr;
+  bool usable = !visible && !may_outlive_ormi && jobs_on_kept_office < kJobsPerKeptOffice &&
+                KeptOfficePlaceholder().IsValid();
+  if (usable) {
+    try {
+      auto components = office->Desktop()->getComponents()->createEnumeration();
+      int open = 0;
+      while (components->hasMoreElements()) {
+        components->nextElement();
+        ++open;
+      }
+      usable = open == 1;
+    } catch (...) {
+      usable = false;
+    }
+  }
+  if (usable) return office;
+  EndKeptOffice(std::move(office));
+  return nullptr;
+}
+
+// Keeps the office for the next job of a batch: the placeholder opens before
+// the job's document closes.
+bool KeepOffice(WriterSession& session) {
+  try {
+    KeptOfficePlaceholder() =
+        UnoDocument::Load(session.office->Desktop(), u"private:factory/swriter",
+                          MakePropertyList({MakePropertyValue("Hidden", css::uno::Any(true))}));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
+
+std::unique_ptr<UnoOffice>& KeptOffice() {
+  static std::unique_ptr<UnoOffice> office;
+  return office;
+}
 
 void OpenWriterDocument(WriterSession& session) {
   Job& job = session.job;
@@ -55,7 +121,12 @@ void OpenWriterDocument(WriterSession& session) {
   options.program_dir = FindOfficeProgramDir();
   options.visible = session.visible;
   options.may_outlive_ormi = LeftOpenForUser(session);
-  session.office = UnoOffice::Start(options, kOfficeStartTimeout);
+  session.office_chosen = true;
+  session.office = TakeKeptOffice(options.visible, options.may_outlive_ormi);
+  if (!session.office) {
+    jobs_on_kept_office = 0;
+    session.office = UnoOffice::Start(options, kOfficeStartTimeout);
+  }
   if (!session.office) return job.Fail(messages::kWriterCannotOpen);
 
   std::optional<std::u16string> url = FileUrlFromPath(settings.FileOut);
@@ -68,6 +139,12 @@ void OpenWriterDocument(WriterSession& session) {
   } catch (...) {
     return job.Fail(messages::kWriterCannotOpen);
   }
+  try {
+    // The office of an earlier job: its placeholder has done its part.
+    if (KeptOfficePlaceholder().IsValid()) KeptOfficePlaceholder().Close(true);
+  } catch (...) {
+  }
+  KeptOfficePlaceholder().Release();
   try {
     // Only a text document can be walked.
     css::uno::Reference<css::text::XTextDocument> text(session.document.Get(), css::uno::UNO_QUERY);
@@ -92,6 +169,11 @@ void CloseWriterDocument(WriterSession& session) {
     } catch (...) {
       failed = true;
     }
+    // A batch keeps the office for its next Writer job, unless this job
+    // pasted: the clipboard holds its content, and only a new office has an
+    // empty one.
+    const bool keep = !failed && job.run.KeepOffice && !session.pasted && !job.settings.Print &&
+                      KeepOffice(session);
     try {
       session.document.Close(true);
     } catch (...) {
@@ -101,7 +183,12 @@ void CloseWriterDocument(WriterSession& session) {
     session.current_element.Release();
     session.view_cursor = UnoViewCursor();
     session.document.Release();
-    if (!EndOffice(session)) return job.Fail(messages::kWriterNotClosed);
+    if (keep) {
+      ++jobs_on_kept_office;
+      KeptOffice() = std::move(session.office);
+    } else if (!EndOffice(session)) {
+      return job.Fail(messages::kWriterNotClosed);
+    }
   } else {
     if (job.settings.WordSave) {
       try {
@@ -121,7 +208,11 @@ void CloseWriterDocument(WriterSession& session) {
 }
 
 void EndOfficeAfterFailure(WriterSession& session) {
+  // A job that failed before its open step came to the office leaves none
+  // kept for a later one.
+  if (!session.office_chosen && KeptOffice()) EndKeptOffice(std::move(KeptOffice()));
   if (!session.office) return;
+  KeptOfficePlaceholder().Release();
   session.current_element.Release();
   session.view_cursor = UnoViewCursor();
   try {

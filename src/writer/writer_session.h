@@ -38,7 +38,15 @@ struct WriterSession {
   // Visible was asked and a display could be opened: the office shows its
   // windows, and the close step may leave the document open for the user.
   bool visible = false;
+  // Something was pasted through the office's clipboard in this run.
+  bool pasted = false;
+  // The open step came to the office: it took the kept one or ended it.
+  bool office_chosen = false;
 };
+
+// The office a batch keeps between Writer jobs: the one the last job left,
+// or null. The next session takes it; a session that cannot use it ends it.
+std::unique_ptr<UnoOffice>& KeptOffice();
 
 // The run steps (writer_lifecycle.cpp).
 void OpenWriterDocument(WriterSession& session);

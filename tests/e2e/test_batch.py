@@ -167,3 +167,90 @@ class BatchTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(shutil.which("soffice"), "no LibreOffice")
+class WriterBatchTest(unittest.TestCase):
+    """Writer jobs of a batch share one office, which a failure or a paste
+    through the clipboard ends; each job still gives what its own run gives."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="ormi-batch-writer-")
+        self.addCleanup(self.folder.cleanup)
+        self.root = self.folder.name
+        self.tmp = os.path.join(self.root, "tmp")
+        os.mkdir(self.tmp)
+        self.template = os.path.join(self.root, "lettera.docx")
+        shutil.copyfile(os.path.join(SOURCE, "examples", "lettera.docx"), self.template)
+        attachment = docx.Document()
+        attachment.add_paragraph("Allegato riservato del primo cliente")
+        self.attachment = os.path.join(self.root, "allegato.docx")
+        attachment.save(self.attachment)
+        with_insert = docx.Document(self.template)
+        with_insert.add_paragraph("&&INSERT &ALLEGATO&")
+        self.with_insert = os.path.join(self.root, "con-allegato.docx")
+        with_insert.save(self.with_insert)
+        self.broken = os.path.join(self.root, "rotto.docx")
+        with open(self.template, "rb") as f:
+            data = f.read()
+        with open(self.broken, "wb") as f:
+            f.write(data[:len(data) // 2])
+
+    def test_writer_jobs_share_an_office_and_give_what_they_give_alone(self):
+        specs = [(self.template, []), (self.template, []),
+                 (self.with_insert, [Variable("ALLEGATO", self.attachment)]),
+                 (self.with_insert, [Variable("ALLEGATO", self.path("manca.docx"))]),
+                 (self.broken, []), (self.template, []), (self.template, [])]
+        jobs = []
+        for n, (template, extra) in enumerate(specs):
+            folder = self.path("w%d" % n)
+            os.makedirs(folder)
+            jobs.append(Job(folder, template, os.path.join(folder, "out.docx"), letter(n) + extra,
+                            editor="SWRITER", ident="W%d" % n))
+        lines = [job.write() + " #SWRITER" for job in jobs]
+        environment = e2e.environment(self.tmp)
+
+        def read(path):
+            """The paragraphs of a merged letter; the bytes of what is not one
+            (the copy of a broken template), None when nothing is there."""
+            if not os.path.exists(path):
+                return None
+            try:
+                return [p.text for p in docx.Document(path).paragraphs]
+            except Exception:
+                with open(path, "rb") as f:
+                    return f.read()
+
+        def outcome():
+            logs = [CLOCK.sub(b"***", b"\r\n".join(l.encode("cp1252") for l in e2e.read_log(j.log_path)))
+                    for j in jobs]
+            texts = [read(j.file_out) for j in jobs]
+            for job in jobs:
+                for name in (job.file_out, job.log_path):
+                    if os.path.exists(name):
+                        os.remove(name)
+            return logs, texts
+
+        statuses = [subprocess.run([e2e.BINARY, line.partition(" #")[0], "#SWRITER"],
+                                   capture_output=True, env=environment, timeout=300).returncode
+                    for line in lines]
+        single = outcome()
+        batch = subprocess.run([e2e.BINARY, "--batch"], input="".join(l + "\n" for l in lines).encode(),
+                               capture_output=True, env=environment, timeout=600)
+        self.assertEqual(batch.stdout.decode(), "".join(
+            "%s\t%d\n" % (job.job_path, status) for job, status in zip(jobs, statuses)))
+        self.assertEqual(batch.returncode, 1)
+        self.assertEqual(statuses, [0, 0, 0, 1, 1, 0, 0])
+        self.assertEqual(outcome(), single)
+        # The pasted attachment is in its own job's letter and in no other.
+        _, texts = single
+        for n, paragraphs in enumerate(texts):
+            if not isinstance(paragraphs, list):
+                continue
+            self.assertEqual(any("Allegato riservato" in p for p in paragraphs), n == 2, n)
+        self.assertEqual(os.listdir(self.tmp), [])
+        # No office of the batch is left running.
+        self.assertEqual(subprocess.run(["pgrep", "-f", self.tmp], capture_output=True).stdout, b"")
+
+    def path(self, *names):
+        return os.path.join(self.root, *names)
