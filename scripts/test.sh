@@ -14,6 +14,8 @@ echo "== formatting"
 # (clang-format-14 -i FILE formats it).
 find src fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 clang-format-14 --dry-run -Werror
+echo "== system calls only in src/platform"
+bash scripts/check-platform-calls.sh
 # Printing tests print for real on a PDF printer.
 [ "$(id -u)" = 0 ] && bash scripts/start-printer.sh
 echo "== tests"

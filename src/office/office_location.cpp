@@ -1,11 +1,12 @@
 #include "office/office_location.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
+#include "platform/file_queries.h"
+#include "platform/file_system.h"
 #include "platform/program_files.h"
+#include "platform/text.h"
 
 namespace ormi {
 namespace {
@@ -13,9 +14,8 @@ namespace {
 // A folder an office can be started and reached from: its program, and the
 // bootstrap file the UNO client is pointed at.
 bool IsOfficeProgramDir(const std::string& dir) {
-  std::error_code error;
   return !dir.empty() && IsExecutableFile(dir + "/soffice.bin") &&
-         std::filesystem::is_regular_file(dir + "/fundamentalrc", error);
+         CreateFileSystem()->FileExists(Utf16FromUtf8(dir + "/fundamentalrc"));
 }
 
 }  // namespace
@@ -26,10 +26,8 @@ std::vector<std::string> UsualOfficeProgramDirs() {
   // The Document Foundation's own packages: /opt/libreoffice<version>/, the
   // newest version first.
   std::vector<std::string> opt;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/opt", error)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("libreoffice", 0) == 0) opt.push_back(entry.path().string() + "/program");
+  for (const std::string& name : FolderEntryNames("/opt")) {
+    if (name.rfind("libreoffice", 0) == 0) opt.push_back("/opt/" + name + "/program");
   }
   std::sort(opt.rbegin(), opt.rend());
   dirs.insert(dirs.end(), opt.begin(), opt.end());
@@ -52,8 +50,7 @@ std::string FindOfficeProgramDirIn(const std::string& path_variable,
 
 std::string FindOfficeProgramDir() {
   static const std::string dir = [] {
-    const char* path = std::getenv("PATH");
-    return FindOfficeProgramDirIn(path != nullptr ? path : "", UsualOfficeProgramDirs());
+    return FindOfficeProgramDirIn(EnvironmentValue("PATH").value_or(""), UsualOfficeProgramDirs());
   }();
   return dir;
 }

@@ -1,7 +1,6 @@
 #include "word/word_directive_host.h"
 
-#include <filesystem>
-
+#include "platform/file_queries.h"
 #include "platform/file_system.h"
 
 namespace ormi::word {
@@ -10,9 +9,7 @@ void WordDirectiveHost::RemoveParagraph() { state_.CurrentRange->Delete(); }
 
 bool WordDirectiveHost::InsertFile(const std::u16string& path) {
   state_.CurrentRange->Delete();
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(NativePath(path), error);
-  if (!error) state_.InsertedBytesThisWalk += size;
+  if (const auto size = FileSize(NativePath(path))) state_.InsertedBytesThisWalk += *size;
   if (++state_.InsertionsThisWalk > kMaxInsertionsPerWalk ||
       state_.InsertedBytesThisWalk > kMaxInsertedBytesPerWalk) {
     return false;

@@ -1,9 +1,5 @@
 #include "writer/writer_output_copy.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -11,6 +7,7 @@
 #include "job/messages.h"
 #include "job/output_copy.h"
 #include "office/office_process.h"
+#include "platform/file_queries.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -44,12 +41,6 @@ class OfficelessWriterBackend : public Backend {
  private:
   Job& job_;
 };
-
-std::string HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
 
 // The folder part of `document` with its slash ("" for a bare name) and the
 // name.
@@ -97,37 +88,33 @@ bool OfficeTemporaryName(const std::string& name, pid_t office) {
   return true;
 }
 
-bool NotBefore(const timespec& time, const timespec& start) {
-  return time.tv_sec > start.tv_sec ||
-         (time.tv_sec == start.tv_sec && time.tv_nsec >= start.tv_nsec);
+bool NotBefore(const EntryFacts& facts, const std::timespec& start) {
+  return facts.modified_seconds > start.tv_sec ||
+         (facts.modified_seconds == start.tv_sec && facts.modified_nanoseconds >= start.tv_nsec);
 }
 
 }  // namespace
 
 void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
-                                pid_t office, const timespec& started) {
+                                pid_t office, const std::timespec& started) {
   const std::string lock = LockPath(document);
   const std::vector<std::string> fields = LockFields(ReadLock(lock));
   if (fields.size() >= 5 && fields[2] == HostName() && fields[4] == profile_url) {
-    unlink(lock.c_str());
+    RemoveFile(lock);
   }
   if (office <= 0) return;
   const std::string folder = SplitPath(document).first;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
   std::vector<std::string> leftovers;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string path = folder + entry->d_name;
-    struct stat status {};
-    if (!OfficeTemporaryName(entry->d_name, office) || lstat(path.c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
-        !NotBefore(status.st_mtim, started)) {
+  for (const std::string& name : FolderEntryNames(folder)) {
+    if (!OfficeTemporaryName(name, office)) continue;
+    const std::string path = folder + name;
+    const std::optional<EntryFacts> facts = FactsOfEntry(path);
+    if (!facts || !facts->regular || !facts->owned_by_this_user || !NotBefore(*facts, started)) {
       continue;
     }
     leftovers.push_back(path);
   }
-  closedir(dir);
-  for (const std::string& path : leftovers) unlink(path.c_str());
+  for (const std::string& path : leftovers) RemoveFile(path);
 }
 
 void RemoveStaleOfficeLock(const std::string& document) {
@@ -139,7 +126,7 @@ void RemoveStaleOfficeLock(const std::string& document) {
   if (at == std::string::npos) return;
   const pid_t run = static_cast<pid_t>(std::atol(fields[4].c_str() + at + marker.size()));
   if (run <= 0 || ProcessAlive(run)) return;
-  unlink(lock.c_str());
+  RemoveFile(lock);
 }
 
 std::unique_ptr<Backend> CreateOfficelessWriterBackend(Job& job) {

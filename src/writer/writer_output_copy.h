@@ -3,14 +3,13 @@
 // left beside the output, and the back-end of a run without an office.
 #pragma once
 
-#include <sys/types.h>
-#include <time.h>
-
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "job/backend.h"
 #include "job/job.h"
+#include "platform/process.h"
 
 namespace ormi {
 
@@ -29,7 +28,7 @@ void RemoveStaleOfficeLock(const std::string& document);
 // A temporary file whose name could be that of a process still running (the
 // office's id followed by some of the digits after it) stays.
 void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
-                                pid_t office, const timespec& started);
+                                pid_t office, const std::timespec& started);
 
 // The Writer back-end where no office can be had (a build without LibreOffice,
 // or the Writer module missing): the file checks and the copy are made as
