@@ -11,34 +11,10 @@ import tempfile
 import unittest
 
 import ormi_e2e as e2e
-from ormi_e2e import job_line
+from example_jobs import assert_failed, assert_merged, write_job_file
 
 JOBS = 500
 BAD_JOB = 237  # its template is missing
-
-
-def client(i):
-    return f"Cliente {i:03d} S.r.l."
-
-
-def total(i):
-    """The job's amount as written in the job file, and as the document shows it."""
-    whole = 1000 + i * 7
-    return f"{whole}.25", f"{whole:,}".replace(",", ".") + ",25"
-
-
-def job_file(i, folder, template):
-    """The bundled example's job file with this job's own paths and values."""
-    with open(os.path.join(e2e.SOURCE_DIR, "examples", "lettera.txt"), "rb") as f:
-        lines = f.read().decode("cp1252").split("\r\n")
-    own = {
-        "&FILEIN": job_line("&FILEIN", template if i != BAD_JOB else template + ".manca"),
-        "&FILEOUT": job_line("&FILEOUT", os.path.join(folder, "out", f"lettera-{i:03d}.docx")),
-        "&FILELOG": job_line("&FILELOG", os.path.join(folder, "log", f"lettera-{i:03d}.log")),
-        "CLIENTE": job_line("CLIENTE", client(i), type_letter="C"),
-        "TOTALE": job_line("TOTALE", total(i)[0], type_letter="D"),
-    }
-    return "\r\n".join(own.get(line[:16].strip(), line) for line in lines)
 
 
 @unittest.skipUnless(shutil.which("parallel"), "GNU parallel is not installed")
@@ -50,8 +26,10 @@ class GnuParallelTest(unittest.TestCase):
             for sub in ("jobs", "out", "log"):
                 os.mkdir(os.path.join(folder, sub))
             for i in range(JOBS):
-                with open(os.path.join(folder, "jobs", f"lettera-{i:03d}.txt"), "wb") as f:
-                    f.write(job_file(i, folder, template).encode("cp1252"))
+                write_job_file(os.path.join(folder, "jobs", f"lettera-{i:03d}.txt"), i,
+                               template if i != BAD_JOB else template + ".manca",
+                               os.path.join(folder, "out", f"lettera-{i:03d}.docx"),
+                               os.path.join(folder, "log", f"lettera-{i:03d}.log"))
             joblog = os.path.join(folder, "ormi.joblog")
             environment = dict(os.environ)
             environment.pop("DISPLAY", None)
@@ -77,20 +55,11 @@ class GnuParallelTest(unittest.TestCase):
 
             for i in range(JOBS):
                 out = os.path.join(folder, "out", f"lettera-{i:03d}.docx")
-                with open(os.path.join(folder, "log", f"lettera-{i:03d}.log"), "rb") as f:
-                    log = f.read().decode("cp1252")
+                log = os.path.join(folder, "log", f"lettera-{i:03d}.log")
                 if i == BAD_JOB:
-                    self.assertIn("Errore - File di Input inesistente", log)
-                    self.assertFalse(os.path.exists(out))
-                    continue
-                self.assertNotIn("Errore - ", log, i)
-                document = e2e.open_document(out)
-                texts = e2e.body_texts(document)
-                self.assertIn("Spettabile " + client(i), texts, i)
-                rows = [row for table in document.tables for row in e2e.table_texts(table)]
-                self.assertIn(["Direzione lavori", "2,5", "1.262,50"], rows, i)
-                self.assertIn("Totale: \u20ac " + total(i)[1], texts, i)
-                self.assertFalse([t for t in texts if "&" in t and "Rossi & Figli" not in t], i)
+                    assert_failed(self, i, out, log, "Errore - File di Input inesistente")
+                else:
+                    assert_merged(self, i, out, log)
             self.assertEqual(sorted(os.listdir(os.path.join(folder, "out"))),
                              sorted(f"lettera-{i:03d}.docx" for i in range(JOBS) if i != BAD_JOB))
 
