@@ -19,6 +19,10 @@ WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
 _prefix = None
 _folder = None
+# The X display Wine draws on, for a test process that checks windows; None runs every program
+# without one. The prefix's desktop process takes it when it starts, with the first run, so it is
+# set before that and not changed.
+display = None
 
 
 def is_windows_binary(path):
@@ -58,6 +62,8 @@ def environment(base):
     env["WINEDEBUG"] = "-all"
     env.setdefault("LANG", "C.UTF-8")
     env.pop("DISPLAY", None)
+    if display:
+        env["DISPLAY"] = display
     return env
 
 
