@@ -57,19 +57,26 @@ class FileSystem {
 
   // True for an existing regular file (a folder is not a file).
   virtual bool FileExists(const std::u16string& path) = 0;
+  // True when both paths name one existing file, however each is spelt
+  // (another folder name, "./", a link).
+  virtual bool SameFile(const std::u16string& a, const std::u16string& b) = 0;
   // The whole content of a regular file, refused when it holds more than
-  // `max_size` bytes.
+  // `max_size` bytes. Anything else (a FIFO, a device, a folder) is refused at
+  // once, never waited on.
   virtual FileContent ReadFile(const std::u16string& path, std::uint64_t max_size = kAnySize) = 0;
   // Makes `bytes` the content of `path`, atomically: they are written to a
   // temporary file beside it, flushed to disk and renamed over it, so the
-  // target is as it was or whole. An existing target keeps its mode; a new one
-  // gets the mode of a new file.
+  // target is as it was or whole. Only a regular file, or a missing one, is
+  // replaced. An existing target keeps its mode, and its owner and group as
+  // far as the process may give them; a new one gets the mode of a new file
+  // (0666 without the umask).
   virtual FileStatus WriteFile(const std::u16string& path, std::string_view bytes) = 0;
-  // Copies `from` over `to` as WriteFile writes, with the mode of `from`
-  // without execute permission. A file is never copied onto itself.
+  // Copies the regular file `from` over `to` as WriteFile writes. A file is
+  // never copied onto itself.
   virtual FileStatus CopyFile(const std::u16string& from, const std::u16string& to) = 0;
   // Opens `path` for appending (created when missing; emptied first when
-  // `truncate`).
+  // `truncate`). It must be a regular file, or a character device written to
+  // on purpose (/dev/null); a FIFO is refused at once, never waited on.
   virtual OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) = 0;
 };
 

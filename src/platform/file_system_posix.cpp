@@ -43,8 +43,22 @@ mode_t ModeReplacing(const std::string& target) {
   return 0666 & ~mask;
 }
 
+FileStatus Replaceable(const std::string& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) != 0) {
+    if (errno == ENOENT) return {};
+    return FileStatus::Failed(Reason(target, errno));
+  }
+  if (!S_ISREG(existing.st_mode)) return FileStatus::Failed(target + ": not a regular file");
+  return {};
+}
+
 Temporary CreateTemporaryBeside(const std::string& target) {
   Temporary temporary;
+  if (FileStatus replaceable = Replaceable(target); !replaceable) {
+    temporary.error = replaceable.error;
+    return temporary;
+  }
   RemoveStaleTemporaries(target);
   temporary.path = TemporaryPatternBeside(target);
   temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
@@ -65,14 +79,29 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+// The owner and group of the regular file at `target` for the file open at
+// `fd` that replaces it, as far as the process may give them: its group when
+// it belongs to it, both when it may change owners. The mode is set after,
+// as a change of owner may clear its set-id bits.
+void KeepOwnership(int fd, const std::string& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return;
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
+}
+
 }  // namespace
 
 FileStatus CommitTemporary(int fd, const std::string& temporary, const std::string& target,
                            mode_t mode) {
   FileStatus status;
+  KeepOwnership(fd, target);
   if (::fchmod(fd, mode) != 0) status = FileStatus::Failed(Reason(temporary, errno));
   if (status && ::fsync(fd) != 0) status = FileStatus::Failed(Reason(temporary, errno));
   if (::close(fd) != 0 && status) status = FileStatus::Failed(Reason(temporary, errno));
+  // The target may have become something else since the temporary was made.
+  if (status) status = Replaceable(target);
   if (status && std::rename(temporary.c_str(), target.c_str()) != 0) {
     status = FileStatus::Failed(Reason(target, errno));
   }
@@ -96,12 +125,13 @@ class PosixAppendFile : public AppendFile {
   FileStatus Append(std::string_view bytes) override {
     // One write: O_APPEND puts it at the end whole. A write cut short (a full
     // disk) is reported, not completed, so the rest never lands after another
-    // writer's line.
+    // writer's line, and what it wrote is taken back.
     for (;;) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return FileStatus::Failed(posix::Reason(path_, errno));
       if (static_cast<std::size_t>(n) != bytes.size()) {
+        TakeBack(n);
         return FileStatus::Failed(path_ + ": line cut short after " + std::to_string(n) + " of " +
                                   std::to_string(bytes.size()) + " bytes");
       }
@@ -110,6 +140,18 @@ class PosixAppendFile : public AppendFile {
   }
 
  private:
+  // Cuts the file back to where the last write began, so that it ends with
+  // its last whole line; not when another writer has added to it since.
+  void TakeBack(ssize_t written) {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    struct stat st;
+    if (written <= 0 || end < written || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != end) {
+      return;
+    }
+    if (::ftruncate(fd_, end - written) == 0) ::lseek(fd_, end - written, SEEK_SET);
+  }
+
   int fd_;
   std::string path_;
 };
@@ -119,6 +161,13 @@ class PosixFileSystem : public FileSystem {
   bool FileExists(const std::u16string& path) override {
     struct stat st;
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  bool SameFile(const std::u16string& a, const std::u16string& b) override {
+    struct stat first, second;
+    return !a.empty() && !b.empty() && ::stat(NativePath(a).c_str(), &first) == 0 &&
+           ::stat(NativePath(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
   }
 
   FileContent ReadFile(const std::u16string& path, std::uint64_t max_size) override {
@@ -153,7 +202,8 @@ class PosixFileSystem : public FileSystem {
   FileStatus CopyFile(const std::u16string& from, const std::u16string& to) override {
     const std::string source = NativePath(from);
     const std::string target = NativePath(to);
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in =
+        ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // as ReadFile
     if (in < 0) return FileStatus::Failed(posix::Reason(source, errno));
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -190,19 +240,38 @@ class PosixFileSystem : public FileSystem {
       ::unlink(temporary.path.c_str());
       return status;
     }
-    return posix::CommitTemporary(temporary.fd, temporary.path, target, st.st_mode & 07777 & ~0111);
+    return posix::CommitTemporary(temporary.fd, temporary.path, target,
+                                  posix::ModeReplacing(target));
   }
 
   OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) override {
     const std::string native = NativePath(path);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+    // Not blocking: a FIFO no one reads fails the open instead of waiting for
+    // a reader. Emptied only once it is known to be a regular file.
+    const int flags =
+        O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND);
     const int fd = ::open(native.c_str(), flags, 0666);
     OpenedAppendFile opened;
     if (fd < 0) {
       opened.error = posix::Reason(native, errno);
-    } else {
-      opened.file = std::make_unique<PosixAppendFile>(fd, native);
+      return opened;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      opened.error = posix::Reason(native, errno);
+    } else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+      opened.error = native + ": not a regular file";
+    } else if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+      opened.error = posix::Reason(native, errno);
+    } else if (const int status = ::fcntl(fd, F_GETFL);
+               status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+      opened.error = posix::Reason(native, errno);
+    }
+    if (!opened.error.empty()) {
+      ::close(fd);
+      return opened;
+    }
+    opened.file = std::make_unique<PosixAppendFile>(fd, native);
     return opened;
   }
 
@@ -271,18 +340,35 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// ".<name>.ormi-": what every temporary file beside a target called `name`
+// begins with. A name too long to leave room for the rest within the longest
+// file name (a process id of up to ten digits and "-XXXXXX") is shortened, at
+// the start of a UTF-8 character; two such names that begin alike then share
+// their temporaries' prefix, and mkstemp keeps the files apart.
+std::string TemporaryPrefix(const std::string& name) {
+  // The longest file name, 255 bytes, less ".", ".ormi-", ten digits and
+  // "-XXXXXX".
+  constexpr std::size_t kRoom = 255 - 1 - 6 - 10 - 7;
+  std::size_t kept = name.size();
+  if (kept > kRoom) {
+    kept = kRoom;
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  }
+  return "." + name.substr(0, kept) + ".ormi-";
+}
+
 }  // namespace
 
 std::string TemporaryPatternBeside(const std::string& target) {
   std::string folder, name;
   SplitPath(target, folder, name);
-  return folder + "/." + name + ".ormi-" + std::to_string(::getpid()) + "-XXXXXX";
+  return folder + "/" + TemporaryPrefix(name) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
 void RemoveStaleTemporaries(const std::string& target) {
   std::string folder, name;
   SplitPath(target, folder, name);
-  const std::string prefix = "." + name + ".ormi-";
+  const std::string prefix = TemporaryPrefix(name);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   const std::time_t now = std::time(nullptr);

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -235,6 +236,131 @@ TEST(FileSystemTest, ReadRefusesWhatIsNoReadableRegularFileWithoutWaiting) {
     EXPECT_FALSE(content.Ok());
     EXPECT_EQ(content.bytes, "");
   }
+}
+
+TEST(FileSystemTest, ALongNameKeepsItsTemporaryWithinTheLongestFileName) {
+  TempFolder folder;
+  auto files = CreateFileSystem();
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string e_grave = "\xC3\xA8";  // two bytes in UTF-8
+  struct {
+    std::string name;
+  } cases[] = {
+      {std::string(10, 'a')},
+      {std::string(231, 'a')},
+      {std::string(232, 'a')},
+      {std::string(250, 'a') + ".docx"},
+      {std::string(255, 'a')},
+      {"a" +
+       [&] {
+         std::string s;
+         for (int i = 0; i < 127; ++i) s += e_grave;
+         return s;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.name.size()) + " bytes");
+    const std::string target = folder.Path(c.name);
+    const std::string pattern = TemporaryPatternBeside(target);
+    const std::string base = pattern.substr(pattern.rfind('/') + 1);
+    EXPECT_LE(base.size() - std::to_string(getpid()).size() + 10, 255u) << base;
+    EXPECT_EQ(base.substr(base.size() - 7), "-XXXXXX");
+    // The name shortened, if at all, at a character's start: valid UTF-8.
+    EXPECT_EQ(Utf8FromUtf16(Utf16FromUtf8(base)), base);
+    // Written, with no temporary left; one a killed run left is removed.
+    ASSERT_TRUE(files->WriteFile(Utf16FromUtf8(target), "x"));
+    EXPECT_EQ(Entries(folder.Path("")), 1u);
+    std::string stale = base;
+    stale.replace(stale.rfind(std::to_string(getpid()) + "-XXXXXX"), std::string::npos,
+                  ended + "-q1w2e3");
+    folder.Touch(stale, 3600);
+    RemoveStaleTemporaries(target);
+    EXPECT_FALSE(folder.Has(stale));
+    std::filesystem::remove(target);
+  }
+}
+
+TEST(FileSystemTest, SameFileTellsOneFileByAnyOfItsNames) {
+  TempFolder folder;
+  const std::string file = folder.Touch("in.docx", 0);
+  const std::string other = folder.Touch("other.docx", 0);
+  std::filesystem::create_symlink(file, folder.Path("link"));
+  struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {file, file, true},
+      {file, folder.Path("./in.docx"), true},
+      {file, folder.Path("link"), true},
+      {file, other, false},
+      {file, folder.Path("missing"), false},
+      {folder.Path("missing"), folder.Path("missing"), false},  // no file to be
+  };
+  auto files = CreateFileSystem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(files->SameFile(Utf16FromUtf8(c.a), Utf16FromUtf8(c.b)), c.same);
+  }
+}
+
+TEST(FileSystemTest, OnlyARegularFileIsReadOrReplacedAndNoneIsWaitedOn) {
+  TempFolder folder;
+  auto files = CreateFileSystem();
+  const std::string fifo = folder.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = folder.Path("null");
+  std::filesystem::create_symlink("/dev/null", device);
+  const std::string from = folder.Touch("in.docx", 0);
+
+  // A FIFO no one writes: refused at once, not waited on.
+  EXPECT_EQ(files->ReadFile(Utf16FromUtf8(fifo)).error, fifo + ": not a regular file");
+  EXPECT_EQ(files->ReadFile(u"/dev/zero").error, "/dev/zero: not a regular file");
+  // A FIFO no one reads, and one that is read, are no log; a character
+  // device is one on purpose.
+  EXPECT_EQ(files->OpenForAppend(Utf16FromUtf8(fifo), false).error,
+            fifo + ": No such device or address");
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (bool truncate : {false, true}) {
+    EXPECT_EQ(files->OpenForAppend(Utf16FromUtf8(fifo), truncate).error,
+              fifo + ": not a regular file");
+  }
+  ::close(reader);
+  OpenedAppendFile null_log = files->OpenForAppend(u"/dev/null", true);
+  ASSERT_NE(null_log.file, nullptr) << null_log.error;
+  EXPECT_TRUE(null_log.file->Append("riga\r\n"));
+
+  // Only a regular file, or a missing one, is replaced.
+  for (const std::string& target : {device, fifo}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(files->WriteFile(Utf16FromUtf8(target), "x").error, target + ": not a regular file");
+    EXPECT_EQ(files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(target)).error,
+              target + ": not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(device));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(Entries(folder.Path("")), 3u);  // no temporary file stays
+}
+
+TEST(FileSystemTest, ACopyHasTheModeOfANewFileOrKeepsTheTargets) {
+  TempFolder folder;
+  auto files = CreateFileSystem();
+  const std::string from = folder.Touch("in.docx", 0);
+  ::chmod(from.c_str(), 0644);
+  const std::string out = folder.Path("out.docx");
+  const mode_t mask = ::umask(077);
+  const FileStatus fresh = files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(out));
+  struct stat st;
+  const int fresh_stat = ::stat(out.c_str(), &st);
+  ::chmod(out.c_str(), 0640);
+  const FileStatus again = files->CopyFile(Utf16FromUtf8(from), Utf16FromUtf8(out));
+  ::umask(mask);
+  ASSERT_TRUE(fresh) << fresh.error;
+  ASSERT_EQ(fresh_stat, 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // not the template's 0644
+  ASSERT_TRUE(again) << again.error;
+  ASSERT_EQ(::stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

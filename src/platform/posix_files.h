@@ -22,9 +22,13 @@ FileStatus WriteAll(int fd, std::string_view bytes, const std::string& path);
 // regular file, otherwise that of a new file (0666 without the umask).
 mode_t ModeReplacing(const std::string& target);
 
+// Success when `target` may be replaced: it is missing or a regular file (a
+// link is followed). A device, a FIFO or a folder is never replaced.
+FileStatus Replaceable(const std::string& target);
+
 // A temporary file beside `target` (TemporaryPatternBeside), created empty and
 // open at `fd`, after the stale ones of ended runs were removed; fd is -1 and
-// `error` says why when it cannot be made.
+// `error` says why when it cannot be made or `target` is not Replaceable.
 struct Temporary {
   int fd = -1;
   std::string path;
@@ -32,7 +36,8 @@ struct Temporary {
 };
 Temporary CreateTemporaryBeside(const std::string& target);
 
-// Gives the temporary file open at `fd` the mode `mode`, flushes it to disk,
+// Gives the temporary file open at `fd` the owner and group of the target it
+// replaces, as far as the process may, and the mode `mode`, flushes it to disk,
 // closes it and renames it over `target`, then flushes the folder. On failure
 // the temporary file is removed and the target is as it was. Closes `fd`
 // either way.
