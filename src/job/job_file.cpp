@@ -238,6 +238,15 @@ void ReadAndOpenLog(Job& job) {
   const JobSettings& settings = job.settings;
   if (!Trim(settings.FileLog).empty()) {
     const bool overwrite = ToUpper(settings.LogMode) == u'O';
+    // The log is never the template or the output, under any of their names:
+    // opening it would empty the template, or the document would replace it.
+    for (const std::u16string* file : {&settings.FileIn, &settings.FileOut}) {
+      if (job.files.SameFile(settings.FileLog, Trim(*file))) {
+        job.Fail(messages::WithPath(messages::kLogNotOpened, settings.FileLog),
+                 Utf8FromUtf16(settings.FileLog) + ": the same file as " + Utf8FromUtf16(*file));
+        return;
+      }
+    }
     if (FileStatus opened = job.reporter.OpenLog(job.files, settings.FileLog, !overwrite);
         !opened) {
       job.Fail(messages::WithPath(messages::kLogNotOpened, settings.FileLog), opened.error);

@@ -153,6 +153,31 @@ TEST(JobFileTest, ReadFailures) {
   }
 }
 
+TEST(JobFileTest, TheLogIsNeverTheTemplateOrTheOutput) {
+  struct Case {
+    const char* name;
+    std::string keywords;
+  } cases[] = {
+      {"the template", Line("&FILEIN", "", "", "/in.docx")},
+      {"the template, appended to", Line("&FILEIN", "", "", " /in.docx") + "\r\n&LOGAPPEND"},
+      {"the output", Line("&FILEOUT", "", "", "/in.docx")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.job.run.JobFilePath = u"/job.txt";
+    f.files.files[u"/in.docx"] = "PK template";
+    f.files.files[u"/job.txt"] =
+        c.keywords + "\r\n" + Line("&FILELOG", "", "", "/in.docx") + "\r\nA\r\n";
+    ::testing::internal::CaptureStderr();
+    ReadJobParameterFile(f.job);
+    EXPECT_TRUE(::testing::internal::GetCapturedStderr().starts_with("ormi: /in.docx: the same"));
+    EXPECT_EQ(f.job.run.CurrentMessage, u"Errore - Apertura file di log \r\n/in.docx");
+    EXPECT_FALSE(f.reporter.LogOpen());
+    EXPECT_EQ(f.files.files[u"/in.docx"], "PK template");
+  }
+}
+
 TEST(JobFileTest, NoVariablesIsLoggedWhenTheLogIsOpen) {
   Fixture f;
   const std::string log = "/run.log";

@@ -21,6 +21,14 @@ bool CopyTemplateToOutput(Job& job) {
     job.Fail(messages::kNoOutputName);
     return false;
   }
+  // The log opened at FileOut's name when neither existed: the document
+  // would replace it.
+  if (job.reporter.LogOpen() && job.files.SameFile(settings.FileOut, Trim(settings.FileLog))) {
+    job.Fail(messages::kOutputCopyFailed, Utf8FromUtf16(settings.FileOut) +
+                                              ": the same file as the log " +
+                                              Utf8FromUtf16(settings.FileLog));
+    return false;
+  }
   if (FileStatus copied = job.files.CopyFile(settings.FileIn, settings.FileOut); !copied) {
     job.Fail(messages::kOutputCopyFailed, copied.error);
     return false;

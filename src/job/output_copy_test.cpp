@@ -40,6 +40,24 @@ TEST(OutputCopyTest, AFailedCopyGivesItsMessageAndItsCause) {
   }
 }
 
+TEST(OutputCopyTest, TheOpenLogIsNeverReplaced) {
+  testing::FakeDisplay display;
+  testing::MemoryFileSystem files;
+  Reporter reporter(display);
+  Job job(reporter, display, files);
+  files.files[u"/in.docx"] = "template";
+  job.settings.FileIn = u"/in.docx";
+  job.settings.FileOut = u"/out.docx";
+  job.settings.FileLog = u"/out.docx";
+  ASSERT_TRUE(reporter.OpenLog(files, job.settings.FileLog, true));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(CopyTemplateToOutput(job));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(job.run.CurrentMessage, messages::kOutputCopyFailed);
+  reporter.CloseLog();
+  EXPECT_EQ(files.files[u"/out.docx"], "Errore - Copia nel file di Output non riuscita\r\n");
+}
+
 TEST(OutputCopyTest, TheTemplateReplacesTheOutput) {
   testing::FakeDisplay display;
   testing::MemoryFileSystem files;

@@ -77,6 +77,10 @@ class MemoryFileSystem : public FileSystem {
   void FailCopies() { FailStep(FileStep::kWrite, 1, "Permission denied", true); }
 
   bool FileExists(const std::u16string& path) override { return files.count(path) != 0; }
+  // A file has one name here.
+  bool SameFile(const std::u16string& a, const std::u16string& b) override {
+    return a == b && files.count(a) != 0;
+  }
   FileContent ReadFile(const std::u16string& path, std::uint64_t max_size = kAnySize) override {
     auto it = files.find(path);
     if (it == files.end()) return {{}, Native(path) + ": No such file or directory"};
