@@ -193,6 +193,10 @@ class Win32FileSystem : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
+  bool SameFile(const std::u16string& a, const std::u16string& b) override {
+    return !a.empty() && !b.empty() && win32::SameFile(Wide(a), Wide(b));
+  }
+
   FileContent ReadFile(const std::u16string& path, std::uint64_t max_size) override {
     const std::string native = NativePath(path);
     FileContent content;
