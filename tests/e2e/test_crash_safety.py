@@ -17,7 +17,8 @@ import zipfile
 import docx
 
 from hostile_support import minimal_docx, document_xml, paragraph
-from ormi_e2e import Job, Variable, read_log
+import wine
+from ormi_e2e import BINARY, Job, Variable, read_log
 
 RUNS = 30
 
@@ -149,14 +150,49 @@ class CrashSafetyTest(unittest.TestCase):
         left = [n for n in os.listdir(self.out_dir) if n.startswith(".out.docx.ormi-")]
         for name in left:
             os.utime(os.path.join(self.out_dir, name), (old, old))
-        planted = os.path.join(self.out_dir, ".out.docx.ormi-%d-AbCdEf" % os.getpid())
+        writer_pid = self.live_writer()
+        live_name = ".out.docx.ormi-%d-AbCdEf" % writer_pid
+        planted = os.path.join(self.out_dir, live_name)
         with open(planted, "wb") as f:
             f.write(b"a live writer's file")
         os.utime(planted, (old, old))
         self.assertEqual(self.start().wait(timeout=300), 0)
         self.assertEqual(sorted(os.listdir(self.out_dir)),
-                         sorted([".out.docx.ormi-%d-AbCdEf" % os.getpid(), "out.docx", "run.log"]))
+                         sorted([live_name, "out.docx", "run.log"]))
         self.assertEqual(self.check_output(), "merged")
+
+    def live_writer(self):
+        """The process id of a process that runs until the test ends, as the run sees
+        processes: this test's own on Linux; under Wine a Windows process (cmd.exe waiting for
+        a key, started by ormi_launch.exe, which tells its Windows process id)."""
+        if not wine.is_windows_binary(BINARY):
+            return os.getpid()
+        pid_file = os.path.join(self.root, "writer.pid")
+        env = wine.environment(os.environ)
+        env["ORMI_LAUNCH_COMMAND_LINE"] = "cmd.exe /c pause"
+        env["ORMI_LAUNCH_PID_FILE"] = wine.windows_path(pid_file)
+        launcher = os.path.join(os.path.dirname(BINARY), "ormi_launch.exe")
+        writer = subprocess.Popen([wine.WINE, launcher], env=env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def stop():
+            writer.stdin.close()  # the key cmd.exe waits for: end of input
+            try:
+                writer.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                writer.kill()
+                writer.wait()
+        self.addCleanup(stop)
+        deadline = time.monotonic() + 60
+        while True:
+            if os.path.exists(pid_file):
+                with open(pid_file) as f:
+                    text = f.read()
+                if text.endswith("\n"):
+                    return int(text)
+            self.assertIsNone(writer.poll(), "the live writer ended")
+            self.assertLess(time.monotonic(), deadline, "the live writer did not start")
+            time.sleep(0.05)
 
 
 if __name__ == "__main__":

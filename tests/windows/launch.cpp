@@ -2,12 +2,30 @@
 // ORMI_LAUNCH_COMMAND_LINE exactly as written there, waits for it and ends
 // with its exit status. Wine builds a Windows program's command line from its
 // Unix arguments, one blank between them; the tests start ORMI through this
-// program to give it any command line (runs of blanks, quotes, tabs).
+// program to give it any command line (runs of blanks, quotes, tabs). With
+// ORMI_LAUNCH_PID_FILE set, the started program's Windows process id is
+// written to that file once it runs, for a test that needs a live process.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
+namespace {
+
+std::wstring TakeVariable(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(size - 1);
+  SetEnvironmentVariableW(name, nullptr);
+  return value;
+}
+
+}  // namespace
+
 int main() {
+  const std::wstring pid_file = TakeVariable(L"ORMI_LAUNCH_PID_FILE");
   const DWORD size = GetEnvironmentVariableW(L"ORMI_LAUNCH_COMMAND_LINE", nullptr, 0);
   if (size == 0) return 125;
   std::wstring command(size, L'\0');
@@ -20,6 +38,12 @@ int main() {
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
     return 126;
+  }
+  if (!pid_file.empty()) {
+    FILE* file = _wfopen(pid_file.c_str(), L"wb");
+    if (!file) return 124;
+    std::fprintf(file, "%lu\n", static_cast<unsigned long>(process.dwProcessId));
+    std::fclose(file);
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 127;
