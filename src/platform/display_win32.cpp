@@ -129,21 +129,14 @@ class Win32MessageWindow : public MessageWindow {
   HWND window_ = nullptr;
 };
 
-class NoProgressWindow : public ProgressWindow {
- public:
-  void SetCaption(const std::u16string&) override {}
-  void Show() override {}
-  void UpdateProgress(float, bool) override {}
-  void Close() override {}
-};
-
 class Win32Display : public Display {
  public:
   std::unique_ptr<MessageWindow> CreateMessageWindow() override {
     return std::make_unique<Win32MessageWindow>(CreateStderrDisplay()->CreateMessageWindow());
   }
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
-    return std::make_unique<NoProgressWindow>();
+    // The progress window belongs to the Writer back-end, which does not run here.
+    return CreateStderrDisplay()->CreateProgressWindow();
   }
   void ShowWarningBox(const std::u16string& text) override {
     // The text also goes to standard error, as the message window's lines do.
