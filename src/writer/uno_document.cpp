@@ -3,6 +3,8 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/document/XDocumentEventListener.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -16,6 +18,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 
 #include "office/uno_component.h"
 #include "office/uno_string.h"
@@ -118,6 +121,43 @@ UnoDocument::BatchEdit::~BatchEdit() {
 void UnoDocument::Store() const {
   Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
   storable->store();
+}
+
+namespace {
+
+// Holds the layout of the document it listens to once the office tells that
+// a save is done. The office tells it on the thread that saves, before the
+// store call returns, so the hold is in place before the office can go
+// idle; the nested call back into the office runs on that same thread.
+class HoldLayoutWhenSaved : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
+ public:
+  void SAL_CALL documentEventOccured(const css::document::DocumentEvent& event) override {
+    if (event.EventName != "OnSaveDone" || held_) return;
+    Reference<css::frame::XModel> model(event.Source, UNO_QUERY);
+    if (!model.is()) return;
+    model->lockControllers();
+    held_ = true;
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+ private:
+  bool held_ = false;
+};
+
+}  // namespace
+
+void UnoDocument::StoreThenHoldLayout() const {
+  Reference<css::document::XDocumentEventBroadcaster> events(document_, UNO_QUERY);
+  if (!events.is()) return Store();
+  const Reference<css::document::XDocumentEventListener> listener(new HoldLayoutWhenSaved);
+  events->addDocumentEventListener(listener);
+  try {
+    Store();
+  } catch (...) {
+    events->removeDocumentEventListener(listener);
+    throw;
+  }
+  events->removeDocumentEventListener(listener);
 }
 
 void UnoDocument::Close(bool deliver_ownership) const {

@@ -72,6 +72,12 @@ class UnoDocument {
 
   // Saves in place, in the document's own format.
   void Store() const;
+  // Store() for a document that is closed next: the layout of its views is
+  // held from the end of the save on, within the store call, since the
+  // office would otherwise go on laying out the saved document as soon as
+  // its main loop is idle, and the close would wait for it (seconds for a
+  // long document). The hold ends with the document.
+  void StoreThenHoldLayout() const;
   // Closes the document, giving up ownership to the office.
   void Close(bool deliver_ownership) const;
   const css::uno::Reference<css::lang::XComponent>& Get() const { return document_; }

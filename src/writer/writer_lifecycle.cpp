@@ -165,7 +165,7 @@ void CloseWriterDocument(WriterSession& session) {
   if (!LeftOpenForUser(session)) {
     bool failed = false;
     try {
-      session.document.Store();
+      session.document.StoreThenHoldLayout();
     } catch (...) {
       failed = true;
     }
