@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (as root on Debian) and builds ORMI into build/
-# and the Windows program into build-windows/ (ORMI_WINDOWS=0 leaves it out).
+# and the Windows program and its installer into build-windows/ (ormi.exe and
+# ormi-<version>-setup.exe; ORMI_WINDOWS=0 leaves both out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
