@@ -32,6 +32,7 @@ InstallDir "$PROGRAMFILES64\ORMI"
 ; Installing again proposes the folder of the installation there is.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
+BrandingText "ORMI ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
