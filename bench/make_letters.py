@@ -7,13 +7,16 @@ batch lists that run them.
 OUTDIR receives lettera.docx (PARAGRAPHS body paragraphs, 100 by default, each
 with two references to the ten variables of a letter: name, surname, address,
 town, amounts and dates; an &&IF block every 20 paragraphs, every other one
-false; a header and a footer with a reference), jobs/NNNN.txt for LETTERS
-letters (1,000 by default), each with its own values, output out/NNNN.docx
-and log out/NNNN.log, and the lists word.list and writer.list: every job
-file's path followed by "#WORD" or "#SWRITER", one a line, as ormi --batch
-reads them. The content is the same for the same arguments.
+false; a header and a footer with a reference) and the same letter as
+lettera.odt, jobs/NNNN.txt for LETTERS letters (1,000 by default), each with
+its own values, output out/NNNN.docx and log out/NNNN.log, the same jobs on
+the .odt template as jobs/NNNN-odt.txt (output out/NNNN.odt, log
+out/NNNN-odt.log), and the lists word.list (the .docx jobs with "#WORD") and
+writer.list (the .odt jobs with "#SWRITER"), one job file's path a line, as
+ormi --batch reads them. The content is the same for the same arguments.
 
-Only the standard library is used; WordprocessingML is written directly.
+Only the standard library is used; WordprocessingML and the OpenDocument
+package are written directly.
 """
 
 import os
@@ -50,18 +53,26 @@ def filler(i, count):
     return " ".join(WORDS[(i * 7 + k) % len(WORDS)] for k in range(count))
 
 
-def body(paragraphs):
+def texts(paragraphs):
     out = []
     for i in range(paragraphs):
         if i % 20 == 5:
-            out.append(paragraph("&&IF &RATE& " + ("> 0" if i % 40 == 5 else "< 0")))
+            out.append("&&IF &RATE& " + ("> 0" if i % 40 == 5 else "< 0"))
         a = VARIABLES[i % len(VARIABLES)]
         b = VARIABLES[(i * 3 + 1) % len(VARIABLES)]
-        out.append(paragraph("Paragrafo %d: %s &%s& %s &%s& %s." %
-                             (i, filler(i, 5), a, filler(i + 1, 4), b, filler(i + 2, 6))))
+        out.append("Paragrafo %d: %s &%s& %s &%s& %s." %
+                   (i, filler(i, 5), a, filler(i + 1, 4), b, filler(i + 2, 6)))
         if i % 20 == 10:
-            out.append(paragraph("&&ENDIF"))
-    return "".join(out)
+            out.append("&&ENDIF")
+    return out
+
+
+HEADER = "Contratto &CONTRATTO& - &COGNOME&"
+FOOTER = "&CITTA&, &DATA&"
+
+
+def body(paragraphs):
+    return "".join(paragraph(text) for text in texts(paragraphs))
 
 
 def story(root, text):
@@ -94,22 +105,81 @@ def write_template(path, paragraphs):
          '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>'
          '</Relationships>'),
         ("word/document.xml", document),
-        ("word/header1.xml", story("hdr", "Contratto &CONTRATTO& - &COGNOME&")),
-        ("word/footer1.xml", story("ftr", "&CITTA&, &DATA&")),
+        ("word/header1.xml", story("hdr", HEADER)),
+        ("word/footer1.xml", story("ftr", FOOTER)),
     ]
+    write_package(path, entries)
+
+
+def write_package(path, entries, stored=()):
     with zipfile.ZipFile(path, "w") as z:
         for name, text in entries:
             info = zipfile.ZipInfo(name, date_time=(2026, 1, 2, 3, 4, 6))
-            info.compress_type = zipfile.ZIP_DEFLATED
+            info.compress_type = zipfile.ZIP_STORED if name in stored else zipfile.ZIP_DEFLATED
             z.writestr(info, text.encode("utf-8"), compresslevel=6)
+
+
+ODF_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+          'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+          'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+          'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+          'office:version="1.3"')
+ODF_TEXT_PROPERTIES = ('<style:text-properties style:font-name="Calibri" fo:font-size="11pt" '
+                       'fo:language="it" fo:country="IT"/>')
+
+
+def odf_paragraph(text):
+    text = text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    return '<text:p text:style-name="Lettera">' + text + '</text:p>'
+
+
+def write_odt_template(path, paragraphs):
+    """The letter of write_template as an OpenDocument text: the same
+    paragraphs, header and footer."""
+    content = (DECL + '<office:document-content ' + ODF_NS + '>'
+               '<office:font-face-decls><style:font-face style:name="Calibri" '
+               'svg:font-family="Calibri" '
+               'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"/>'
+               '</office:font-face-decls><office:body><office:text>' +
+               "".join(odf_paragraph(t) for t in texts(paragraphs)) +
+               '</office:text></office:body></office:document-content>')
+    styles = (DECL + '<office:document-styles ' + ODF_NS + '>'
+              '<office:font-face-decls><style:font-face style:name="Calibri" '
+              'svg:font-family="Calibri" '
+              'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"/>'
+              '</office:font-face-decls><office:styles>'
+              '<style:style style:name="Lettera" style:family="paragraph">'
+              '<style:paragraph-properties fo:margin-bottom="0.212cm"/>' +
+              ODF_TEXT_PROPERTIES + '</style:style></office:styles>'
+              '<office:automatic-styles><style:page-layout style:name="pm1">'
+              '<style:page-layout-properties fo:page-width="21.001cm" '
+              'fo:page-height="29.7cm"/></style:page-layout></office:automatic-styles>'
+              '<office:master-styles><style:master-page style:name="Standard" '
+              'style:page-layout-name="pm1"><style:header>' + odf_paragraph(HEADER) +
+              '</style:header><style:footer>' + odf_paragraph(FOOTER) +
+              '</style:footer></style:master-page></office:master-styles>'
+              '</office:document-styles>')
+    manifest = (DECL + '<manifest:manifest '
+                'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" '
+                'manifest:version="1.3">'
+                '<manifest:file-entry manifest:full-path="/" manifest:version="1.3" '
+                'manifest:media-type="application/vnd.oasis.opendocument.text"/>'
+                '<manifest:file-entry manifest:full-path="content.xml" '
+                'manifest:media-type="text/xml"/>'
+                '<manifest:file-entry manifest:full-path="styles.xml" '
+                'manifest:media-type="text/xml"/></manifest:manifest>')
+    write_package(path, [("mimetype", "application/vnd.oasis.opendocument.text"),
+                         ("content.xml", content), ("styles.xml", styles),
+                         ("META-INF/manifest.xml", manifest)], stored=("mimetype",))
 
 
 def line(name, kind, value):
     return name.ljust(20) + kind + value + "\r\n"
 
 
-def write_job(folder, n):
+def write_job(folder, n, kind):
     out = os.path.join(folder, "out", "%04d" % n)
+    suffix = "-odt" if kind == "odt" else ""
     values = {
         "NOME": ("C", NAMES[n % len(NAMES)]),
         "COGNOME": ("C", SURNAMES[n * 7 % len(SURNAMES)]),
@@ -124,12 +194,12 @@ def write_job(folder, n):
     }
     lines = [
         "&IDENT".ljust(21) + "LETTERA %04d\r\n" % n,
-        "&FILEIN".ljust(21) + os.path.join(folder, "lettera.docx") + "\r\n",
-        "&FILEOUT".ljust(21) + out + ".docx\r\n",
-        "&FILELOG".ljust(21) + out + ".log\r\n",
+        "&FILEIN".ljust(21) + os.path.join(folder, "lettera." + kind) + "\r\n",
+        "&FILEOUT".ljust(21) + out + "." + kind + "\r\n",
+        "&FILELOG".ljust(21) + out + suffix + ".log\r\n",
     ]
     lines += [line(name, kind, value) for name, (kind, value) in values.items()]
-    path = os.path.join(folder, "jobs", "%04d.txt" % n)
+    path = os.path.join(folder, "jobs", "%04d%s.txt" % (n, suffix))
     with open(path, "wb") as f:
         f.write("".join(lines).encode("cp1252"))
     return path
@@ -144,10 +214,11 @@ def main():
     for sub in ("jobs", "out"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     write_template(os.path.join(folder, "lettera.docx"), paragraphs)
-    paths = [write_job(folder, n) for n in range(letters)]
-    for name, kind in (("word.list", "#WORD"), ("writer.list", "#SWRITER")):
+    write_odt_template(os.path.join(folder, "lettera.odt"), paragraphs)
+    for name, kind, editor in (("word.list", "docx", "#WORD"), ("writer.list", "odt", "#SWRITER")):
+        paths = [write_job(folder, n, kind) for n in range(letters)]
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
-            f.writelines(path + " " + kind + "\n" for path in paths)
+            f.writelines(path + " " + editor + "\n" for path in paths)
 
 
 if __name__ == "__main__":
