@@ -202,6 +202,9 @@ std::vector<std::string> OfficeProcess::CommandLine(const OfficeStartOptions& op
   return args;
 }
 
+// Besides the first start: no recovery data, no backups, no macros, and no
+// preview picture in a saved document (drawing it lays out and paints the
+// first page, which costs a small document's save three times over).
 bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::string& program_dir) {
   static const char kSettings[] =
       R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -214,6 +217,7 @@ bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::strin
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="CreateBackup" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 </oor:items>

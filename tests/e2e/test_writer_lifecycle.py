@@ -9,6 +9,7 @@ import socket
 import subprocess
 import tempfile
 import unittest
+import zipfile
 
 from ormi_e2e import Job, Variable
 from writer_e2e_support import Result, Template, office_processes
@@ -48,6 +49,11 @@ class WriterLifecycleTest(unittest.TestCase):
         doc = Result(out)
         self.assertEqual(doc.body_paragraphs(), ["Gentile Rossi,", "saldo 1.500"])
         self.assertEqual(doc.header(), ["Ditta Rossi"])
+        # Saved without a preview picture, whose drawing would lay out and
+        # paint the first page.
+        with zipfile.ZipFile(out) as package:
+            self.assertNotIn("Thumbnails/thumbnail.png", package.namelist())
+            self.assertIn("content.xml", package.namelist())
         self.assert_nothing_left()
 
     def test_file_names_that_urls_escape(self):
