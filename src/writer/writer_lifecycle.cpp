@@ -30,10 +30,21 @@ bool LeftOpenForUser(const WriterSession& session) {
   return session.job.settings.WordOpen && session.visible;
 }
 
+// The empty hidden document that keeps a kept office running: the office
+// ends by itself when its last document closes. Opened once for the office,
+// before the first job's document closes, and never touched by a job, it
+// stays open for as long as the office is kept.
+UnoDocument& KeptOfficePlaceholder() {
+  static UnoDocument placeholder;
+  return placeholder;
+}
+
 // Ends the office, and when it did not end by itself (it was killed, or had
 // to be ended by force) removes the lock and temporary files it left beside
 // the output. True when the office agreed to terminate.
 bool EndOffice(WriterSession& session) {
+  // A kept office's placeholder, if this is that office, closes with it.
+  KeptOfficePlaceholder().Release();
   bool terminated = session.office->Terminate();
   const OfficeProcess* process = session.office->Process();
   if (process != nullptr && !process->ExitedCleanly()) {
@@ -42,13 +53,6 @@ bool EndOffice(WriterSession& session) {
   }
   session.office.reset();
   return terminated;
-}
-
-// The empty hidden document that keeps a kept office running: the office
-// ends by itself when its last document closes.
-UnoDocument& KeptOfficePlaceholder() {
-  static UnoDocument placeholder;
-  return placeholder;
 }
 
 void EndKeptOffice(std::unique_ptr<UnoOffice> office) {
@@ -62,8 +66,8 @@ void EndKeptOffice(std::unique_ptr<UnoOffice> office) {
 }
 
 // The office a batch kept, when this run may use it: headless, not yet past
-// its bound of jobs, and holding no document but its placeholder, which this
-// run's document replaces. Otherwise it is ended, and null.
+// its bound of jobs, and holding no document but its placeholder. Otherwise
+// it is ended, and null.
 std::unique_ptr<UnoOffice> TakeKeptOffice(bool visible, bool may_outlive_ormi) {
   std::unique_ptr<UnoOffice> office = std::move(KeptOffice());
   if (!office) return nullptr;
@@ -87,9 +91,10 @@ std::unique_ptr<UnoOffice> TakeKeptOffice(bool visible, bool may_outlive_ormi) {
   return nullptr;
 }
 
-// Keeps the office for the next job of a batch: the placeholder opens before
-// the job's document closes.
+// Keeps the office for the next job of a batch: the placeholder, unless the
+// office has it already, opens before the job's document closes.
 bool KeepOffice(WriterSession& session) {
+  if (KeptOfficePlaceholder().IsValid()) return true;
   try {
     KeptOfficePlaceholder() =
         UnoDocument::Load(session.office->Desktop(), u"private:factory/swriter",
@@ -139,12 +144,6 @@ void OpenWriterDocument(WriterSession& session) {
   } catch (...) {
     return job.Fail(messages::kWriterCannotOpen);
   }
-  try {
-    // The office of an earlier job: its placeholder has done its part.
-    if (KeptOfficePlaceholder().IsValid()) KeptOfficePlaceholder().Close(true);
-  } catch (...) {
-  }
-  KeptOfficePlaceholder().Release();
   try {
     // Only a text document can be walked.
     css::uno::Reference<css::text::XTextDocument> text(session.document.Get(), css::uno::UNO_QUERY);
