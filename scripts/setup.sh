@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The Windows program's libraries are built from Debian's own source packages
-# (scripts/windows-deps.sh): apt needs the source entries of the binary ones.
+# libzip for the Linux program (scripts/linux-deps.sh) and the Windows
+# program's libraries (scripts/windows-deps.sh) are built from Debian's own
+# source packages: apt needs the source entries of the binary ones.
 add_source_entries() {
   grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 1
   local added=1 file
@@ -31,7 +32,7 @@ for p in $(packages scripts/apt-packages.txt) $(packages scripts/apt-packages-no
 done
 windows=${ORMI_WINDOWS:-1}
 sources_added=1
-[ "$windows" = 1 ] && [ "$(id -u)" = 0 ] && add_source_entries && sources_added=0
+[ "$(id -u)" = 0 ] && add_source_entries && sources_added=0
 if [ ${#missing[@]} -gt 0 ] || [ $sources_added = 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -41,6 +42,8 @@ fi
 
 build_dir=${ORMI_BUILD_DIR:-build}
 windows_dir=${ORMI_WINDOWS_BUILD_DIR:-build-windows}
+# Without Debian's source (no deb-src entry, not root), the system's libzip.
+bash scripts/linux-deps.sh "$build_dir" || echo "setup: the build links the system's libzip" >&2
 windows_tests=-DORMI_WINDOWS_TESTS=OFF
 [ "$windows" = 1 ] && windows_tests="-DORMI_WINDOWS_TESTS=ON -DORMI_WINDOWS_BINARY=$(realpath -m "$windows_dir/ormi.exe")"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo $windows_tests ${ORMI_CMAKE_ARGS:-} >/dev/null
