@@ -10,6 +10,10 @@ cd "$(dirname "$0")/.."
 # office's own interface, not the system's, and are not matched.)
 pattern='#include <(unistd|fcntl|dirent|dlfcn|signal|spawn|pwd|grp|poll|termios|pthread|windows|winbase|io|direct|process|shellapi|shlobj)\.h>'
 pattern+='|#include <sys/|#include <(filesystem|csignal)>|std::filesystem|\b(std::)?(getenv|setenv|unsetenv|secure_getenv)\s*\('
+# Starting, waiting for and ending processes, exit and signal hooks, and the
+# system's process tables.
+pattern+='|(^|[^A-Za-z0-9_.>])(::|std::)?(fork|vfork|execve|execv|execvp|posix_spawn|waitpid|kill|killpg|prctl|setpgid|atexit|sigaction|signal|raise)\s*\('
+pattern+='|"/proc/'
 
 # Allowed, with the reason:
 #  src/platform/          the layer itself.
@@ -17,13 +21,7 @@ pattern+='|#include <sys/|#include <(filesystem|csignal)>|std::filesystem|\b(std
 #                         tests make their fixtures on disk, start children and
 #                         read their own settings (ORMI_CORPUS_DIR) directly; they
 #                         are not part of the program.
-#  src/office/office_process.{h,cpp}
-#                         the office's own process (its start in a process
-#                         group, the wait with a bound, the group's kill, the
-#                         fatal-signal and exit hooks, the watchdog, the /proc
-#                         reads, its pipe socket): still to move behind
-#                         platform/process.h.
-allowed='^src/platform/|_test\.cpp$|_fixture\.h$|^src/office/office_process\.(h|cpp)$'
+allowed='^src/platform/|_test\.cpp$|_fixture\.h$'
 
 found=$(grep -rnE "$pattern" src --include='*.cpp' --include='*.h' | grep -vE "^[^:]+:[0-9]+:\s*//" |
           awk -F: -v allowed="$allowed" '$1 !~ allowed' || true)

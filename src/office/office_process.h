@@ -5,17 +5,18 @@
 // profile folder: destroying it ends the office's process group and removes
 // the folder, unless the office was handed over to the user with LeaveRunning().
 // A fatal signal or the end of ORMI's process also ends the office (see
-// OfficeProcess::Start).
+// OfficeProcess::Start). The process itself is the platform's
+// (platform/child_process.h).
 #pragma once
-
-#include <sys/types.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/child_process.h"
+#include "platform/temporary_files.h"
 
 namespace ormi {
 
@@ -34,8 +35,10 @@ struct OfficeStartOptions {
 class OfficeProcess {
  public:
   // Creates and seeds the profile folder, picks a pipe name and starts the
-  // office. Nothing when the office program is missing or cannot be started.
-  static std::unique_ptr<OfficeProcess> Start(const OfficeStartOptions& options);
+  // office through `processes`. Nothing when the office program is missing or
+  // cannot be started; then nothing of the attempt is left.
+  static std::unique_ptr<OfficeProcess> Start(const OfficeStartOptions& options,
+                                              ProcessStarter& processes = SystemProcesses());
 
   ~OfficeProcess();
   OfficeProcess(const OfficeProcess&) = delete;
@@ -43,11 +46,11 @@ class OfficeProcess {
 
   // The name of the pipe the office accepts UNO connections on.
   const std::string& PipeName() const { return pipe_name_; }
-  pid_t Pid() const { return pid_; }
+  ProcessId Pid() const { return child_ ? child_->Id() : -1; }
   // The profile folder as the office names it, a file URL.
   std::string ProfileUrl() const;
   // When the office was started, by the clock that stamps files.
-  const timespec& StartTime() const { return start_time_; }
+  FileTime StartTime() const { return child_ ? child_->StartTime() : FileTime{}; }
   // False once the office process has ended.
   bool Running();
   // True once the office has ended by itself with success; false while it
@@ -74,26 +77,28 @@ class OfficeProcess {
 
  private:
   OfficeProcess() = default;
-  // Hands the recorded sockets to the fatal-signal handler.
-  void PublishSockets() const;
 
-  pid_t pid_ = -1;
-  timespec start_time_{};
-  bool reaped_ = false;
-  int exit_status_ = 0;
+  std::unique_ptr<ChildProcess> child_;
   bool left_running_ = false;
   std::string temp_dir_;
-  int spare_descriptor_ = -1;  // closed for the removal of temp_dir_
+  ReservedDescriptor spare_descriptor_;  // given back for the removal of temp_dir_
   std::string pipe_name_;
   std::vector<std::string> sockets_;
 };
+
+// True when `profile_url` is the profile of the office of an earlier ORMI run
+// of this user ("file://<folder>/ormi-writer-<ORMI's process id>-XXXXXX/profile")
+// and that run has ended, and so has its office: no process runs with that
+// profile, nor with the office's process id that the run's folder records.
+// What the office of such a run left (a document's lock) is nobody's.
+bool ProfileOfEndedRun(const std::string& profile_url);
 
 // Ends the office's process group by force when the owner has not been
 // destroyed within `timeout`: calls into an office that hangs would otherwise
 // never return. The process is not reaped here; its OfficeProcess does that.
 class OfficeWatchdog {
  public:
-  OfficeWatchdog(pid_t office, std::chrono::milliseconds timeout);
+  OfficeWatchdog(ProcessId office, std::chrono::milliseconds timeout);
   ~OfficeWatchdog();
   OfficeWatchdog(const OfficeWatchdog&) = delete;
   OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;

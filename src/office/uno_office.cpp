@@ -54,7 +54,7 @@ constexpr std::chrono::seconds kOfficeQuestionInterval{2};
 // whether it still answers (see uno_office.h).
 class OfficeLiveness {
  public:
-  OfficeLiveness(pid_t office, Reference<css::uno::XComponentContext> context)
+  OfficeLiveness(ProcessId office, Reference<css::uno::XComponentContext> context)
       : thread_([this, office, context] { Watch(office, context); }) {}
   ~OfficeLiveness() {
     {
@@ -66,7 +66,7 @@ class OfficeLiveness {
   }
 
  private:
-  void Watch(pid_t office, const Reference<css::uno::XComponentContext>& context) {
+  void Watch(ProcessId office, const Reference<css::uno::XComponentContext>& context) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_.wait_for(lock, kOfficeQuestionInterval, [this] { return stopped_; })) {
       lock.unlock();

@@ -50,7 +50,7 @@ class UnoOffice {
   // Asks the office to end and waits for it; an office that does not end in
   // time is ended by force. False when the office refused to terminate.
   bool Terminate();
-  pid_t Pid() const { return process_ ? process_->Pid() : -1; }
+  ProcessId Pid() const { return process_ ? process_->Pid() : -1; }
   const OfficeProcess* Process() const { return process_.get(); }
   // The office keeps running after ORMI ends, for the user.
   void LeaveRunning();

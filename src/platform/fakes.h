@@ -1,6 +1,6 @@
 // In-memory stand-ins for the platform seams, for tests: a display that
-// records what would be shown, and a file system held in a map that fails
-// the steps a test names.
+// records what would be shown, a file system held in a map that fails the
+// steps a test names, and processes that never start.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
@@ -143,6 +144,18 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<FileStep, int> counts_;
   std::map<FileStep, std::vector<Fault>> faults_;
+};
+
+// Processes that never start, as where the program cannot be run or the
+// system has no process left: each start is recorded, and fails.
+class NeverStartingProcesses : public ProcessStarter {
+ public:
+  std::vector<ChildStart> starts;
+
+  std::unique_ptr<ChildProcess> Start(const ChildStart& start) override {
+    starts.push_back(start);
+    return nullptr;
+  }
 };
 
 }  // namespace ormi::testing

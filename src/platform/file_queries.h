@@ -21,6 +21,7 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 // link not followed).
 struct EntryFacts {
   bool regular = false;                   // a regular file
+  bool local_socket = false;              // a local (Unix domain) socket
   bool owned_by_this_user = false;        // its owner is the user ORMI runs as
   std::int64_t modified_seconds = 0;      // last modification, seconds of the epoch
   std::int64_t modified_nanoseconds = 0;  // and the nanoseconds past them
@@ -31,6 +32,10 @@ std::optional<EntryFacts> FactsOfEntry(const std::string& path);
 // The names in `folder` ("" is the working folder), without "." and "..", in
 // the order the system gives them; none when it cannot be read.
 std::vector<std::string> FolderEntryNames(const std::string& folder);
+
+// Makes the folder `path` and the folders above it that are missing; false
+// when it is not a folder afterwards.
+bool CreateFolderPath(const std::string& path);
 
 // Removes the file (or link) `path`; false when it is not removed.
 bool RemoveFile(const std::string& path);

@@ -21,6 +21,7 @@ std::optional<EntryFacts> FactsOfEntry(const std::string& path) {
   if (lstat(path.c_str(), &status) != 0) return std::nullopt;
   EntryFacts facts;
   facts.regular = S_ISREG(status.st_mode);
+  facts.local_socket = S_ISSOCK(status.st_mode);
   facts.owned_by_this_user = status.st_uid == geteuid();
   facts.modified_seconds = status.st_mtim.tv_sec;
   facts.modified_nanoseconds = status.st_mtim.tv_nsec;
@@ -37,6 +38,12 @@ std::vector<std::string> FolderEntryNames(const std::string& folder) {
   }
   closedir(dir);
   return names;
+}
+
+bool CreateFolderPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
 }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -64,6 +64,18 @@ std::vector<std::string> FolderEntryNames(const std::string& folder) {
   return names;
 }
 
+bool CreateFolderPath(const std::string& path) {
+  const std::wstring wide = win32::Wide(path);
+  // Each folder from the top down; those that exist stay.
+  for (std::size_t at = wide.find_first_of(L"\\/", 3); at != std::wstring::npos;
+       at = wide.find_first_of(L"\\/", at + 1)) {
+    CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+  }
+  CreateDirectoryW(wide.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(win32::Wide(path).c_str()) != 0; }
 
 std::optional<std::string> AbsolutePath(const std::string& path) {

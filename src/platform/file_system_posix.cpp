@@ -380,8 +380,8 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 || dash > 9) continue;
     if (rest.find_first_not_of("0123456789") != dash) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-    if (pid == ::getpid() || ProcessAlive(pid)) continue;
+    const ProcessId pid = std::stoll(rest.substr(0, dash));
+    if (pid == ThisProcessId() || ProcessAlive(pid)) continue;
     const std::string path = folder + "/" + file;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -344,8 +344,8 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 || dash > 9) continue;
     if (rest.find_first_not_of("0123456789") != dash) continue;
-    const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-    if (static_cast<DWORD>(pid) == GetCurrentProcessId() || ProcessAlive(pid)) continue;
+    const ProcessId pid = std::stoll(rest.substr(0, dash));
+    if (pid == ThisProcessId() || ProcessAlive(pid)) continue;
     if (SecondsSince(found.ftLastWriteTime) < kStaleSeconds) continue;
     DeleteFileW(Wide(folder + "\\" + file).c_str());
   } while (FindNextFileW(search, &found));

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace ormi {
 
 // The system's temporary folder: TMPDIR when it names a folder, else /tmp.
@@ -19,6 +21,10 @@ std::u16string TemporaryFolder();
 // Creates "<TemporaryFolder()>/ormi-<kind>-<this process's id>-XXXXXX", for
 // this user alone; nothing when it cannot be made.
 std::optional<std::u16string> CreatePrivateFolder(std::u16string_view kind);
+
+// The process that made the private folder of `kind` whose name (without the
+// folders above it) is `name`; 0 when the name is not of that form.
+ProcessId PrivateFolderMaker(std::u16string_view name, std::u16string_view kind);
 
 // The private folders of `kind` in TemporaryFolder() whose process has ended
 // (folders only; a name of another form is never one of them).
@@ -32,6 +38,24 @@ void RemoveAbandonedPrivateFolders(std::u16string_view kind);
 // symbolic links inside are removed, never followed. Throws nothing but
 // std::bad_alloc, when no memory is left for the names.
 void RemoveFolderTree(const std::u16string& folder);
+
+// A file descriptor held back, so that a step taken later at the limit of
+// open descriptors (the removal of a private folder) can still open one:
+// Release() gives it back just before that step, and destroying it does too.
+// Nothing is held where the system has no such limit.
+class ReservedDescriptor {
+ public:
+  ReservedDescriptor();
+  ~ReservedDescriptor() { Release(); }
+  ReservedDescriptor(const ReservedDescriptor&) = delete;
+  ReservedDescriptor& operator=(const ReservedDescriptor&) = delete;
+  // False when none could be taken (the limit was reached already).
+  bool Held() const;
+  void Release();
+
+ private:
+  int descriptor_ = -1;
+};
 
 // Creates an empty file "<stem>-XXXXXX<extension>" in TemporaryFolder() that
 // only this user may read, and gives its path; nothing when it cannot be made.

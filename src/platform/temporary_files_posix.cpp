@@ -24,16 +24,30 @@ std::string NativeTemporaryFolder() {
 
 // The process id in "<prefix><pid>-XXXXXX", or 0 when the name is not of that
 // form.
-pid_t MakerOf(const std::string& name, const std::string& prefix) {
+ProcessId MakerOf(const std::string& name, const std::string& prefix) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
   const std::string rest = name.substr(prefix.size());
   const std::size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string::npos || dash > 9 || rest.size() != dash + 7) return 0;
   if (rest.find_first_not_of("0123456789") != dash) return 0;
-  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+  return std::stoll(rest.substr(0, dash));
 }
 
 }  // namespace
+
+ProcessId PrivateFolderMaker(std::u16string_view name, std::u16string_view kind) {
+  return MakerOf(Utf8FromUtf16(name), Prefix(kind));
+}
+
+ReservedDescriptor::ReservedDescriptor()
+    : descriptor_(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+bool ReservedDescriptor::Held() const { return descriptor_ >= 0; }
+
+void ReservedDescriptor::Release() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
 
 std::u16string TemporaryFolder() { return Utf16FromUtf8(NativeTemporaryFolder()); }
 
@@ -51,8 +65,8 @@ std::vector<std::u16string> AbandonedPrivateFolders(std::u16string_view kind) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
     const std::string name = entry.path().filename().string();
-    const pid_t maker = MakerOf(name, prefix);
-    if (maker <= 0 || maker == ::getpid() || ProcessAlive(maker)) continue;
+    const ProcessId maker = MakerOf(name, prefix);
+    if (maker <= 0 || maker == ThisProcessId() || ProcessAlive(maker)) continue;
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
     folders.push_back(Utf16FromUtf8(entry.path().string()));
   }

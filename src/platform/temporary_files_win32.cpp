@@ -35,6 +35,15 @@ DWORD MakerOf(const std::u16string& name, const std::u16string& prefix) {
 
 }  // namespace
 
+ProcessId PrivateFolderMaker(std::u16string_view name, std::u16string_view kind) {
+  return MakerOf(std::u16string(name), Prefix(kind));
+}
+
+// Windows has no limit of open handles to keep one back from.
+ReservedDescriptor::ReservedDescriptor() = default;
+bool ReservedDescriptor::Held() const { return true; }
+void ReservedDescriptor::Release() {}
+
 // The user's temporary folder (TMP, TEMP, else the profile's), without its
 // final separator.
 std::u16string TemporaryFolder() {
@@ -68,7 +77,7 @@ std::vector<std::u16string> AbandonedPrivateFolders(std::u16string_view kind) {
   do {
     const std::u16string name = FromWide(found.cFileName);
     const DWORD maker = MakerOf(name, prefix);
-    if (maker == 0 || maker == GetCurrentProcessId() || ProcessAlive(static_cast<pid_t>(maker))) {
+    if (maker == 0 || maker == GetCurrentProcessId() || ProcessAlive(maker)) {
       continue;
     }
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||

@@ -1,6 +1,5 @@
 #include "writer/writer_output_copy.h"
 
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -66,7 +65,7 @@ std::string ReadLock(const std::string& path) {
 // `office` can have made: <rest> is its process id and a token of 1 to 6
 // letters or digits, and no running process has an id made of the office's
 // followed by the token's leading digits.
-bool OfficeTemporaryName(const std::string& name, pid_t office) {
+bool OfficeTemporaryName(const std::string& name, ProcessId office) {
   const std::string prefix = "lu" + std::to_string(office);
   const std::string suffix = ".tmp";
   if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
@@ -79,24 +78,25 @@ bool OfficeTemporaryName(const std::string& name, pid_t office) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
   }
   // Process ids stay below 2^22 on Linux.
-  long other = office;
+  ProcessId other = office;
   for (std::size_t i = 0; i + 1 < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
     other = other * 10 + (token[i] - '0');
     if (other > (1L << 22)) break;
-    if (ProcessAlive(static_cast<pid_t>(other))) return false;
+    if (ProcessAlive(other)) return false;
   }
   return true;
 }
 
-bool NotBefore(const EntryFacts& facts, const std::timespec& start) {
-  return facts.modified_seconds > start.tv_sec ||
-         (facts.modified_seconds == start.tv_sec && facts.modified_nanoseconds >= start.tv_nsec);
+bool NotBefore(const EntryFacts& facts, const FileTime& start) {
+  return facts.modified_seconds > start.seconds ||
+         (facts.modified_seconds == start.seconds &&
+          facts.modified_nanoseconds >= start.nanoseconds);
 }
 
 }  // namespace
 
 void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
-                                pid_t office, const std::timespec& started) {
+                                ProcessId office, const FileTime& started) {
   const std::string lock = LockPath(document);
   const std::vector<std::string> fields = LockFields(ReadLock(lock));
   if (fields.size() >= 5 && fields[2] == HostName() && fields[4] == profile_url) {
@@ -120,13 +120,8 @@ void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& 
 void RemoveStaleOfficeLock(const std::string& document) {
   const std::string lock = LockPath(document);
   const std::vector<std::string> fields = LockFields(ReadLock(lock));
-  if (fields.size() < 5 || fields[2] != HostName()) return;
-  const std::string marker = "/ormi-writer-";
-  const std::size_t at = fields[4].find(marker);
-  if (at == std::string::npos) return;
-  const pid_t run = static_cast<pid_t>(std::atol(fields[4].c_str() + at + marker.size()));
-  if (run <= 0 || ProcessAlive(run)) return;
-  RemoveFile(lock);
+  if (fields.size() < 5 || fields[1] != ThisUserName() || fields[2] != HostName()) return;
+  if (ProfileOfEndedRun(fields[4])) RemoveFile(lock);
 }
 
 std::unique_ptr<Backend> CreateOfficelessWriterBackend(Job& job) {

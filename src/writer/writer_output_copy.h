@@ -3,21 +3,22 @@
 // left beside the output, and the back-end of a run without an office.
 #pragma once
 
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "job/backend.h"
 #include "job/job.h"
-#include "platform/process.h"
+#include "platform/child_process.h"
 
 namespace ormi {
 
 // Removes the office's lock file of `document` (".~lock.<name>#" beside it)
-// when an office of an earlier ORMI run on this machine left it there: its
-// profile is one of ORMI's private ones and that run has ended. Such a lock
-// would make every later run open the output read-only and fail to save it.
-// Locks of anyone else, or of a run still going, stay.
+// when an office of an earlier ORMI run of this user on this machine left it
+// there: it names this machine and this user, its profile is one of ORMI's
+// private ones, and that run and its office have ended
+// (office/office_process.h's ProfileOfEndedRun). Such a lock would make every
+// later run open the output read-only and fail to save it. Locks of anyone
+// else, of a run still going, or of an office left running for the user, stay.
 void RemoveStaleOfficeLock(const std::string& document);
 
 // Removes what the office of this run left beside `document` when it ended
@@ -28,7 +29,7 @@ void RemoveStaleOfficeLock(const std::string& document);
 // A temporary file whose name could be that of a process still running (the
 // office's id followed by some of the digits after it) stays.
 void RemoveEndedOfficeLeftovers(const std::string& document, const std::string& profile_url,
-                                pid_t office, const std::timespec& started);
+                                ProcessId office, const FileTime& started);
 
 // The Writer back-end where no office can be had (a build without LibreOffice,
 // or the Writer module missing): the file checks and the copy are made as

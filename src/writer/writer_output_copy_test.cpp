@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/process.h"
+
 namespace ormi {
 namespace {
 
@@ -20,7 +22,8 @@ std::string HostName() {
 }
 
 TEST(RemoveStaleOfficeLockTest, OnlyLocksOfEndedOrmiRunsGo) {
-  char dir[] = "/tmp/ormi-lock-XXXXXX";
+  // The runs' temporary folder named as a run's private folder begins.
+  char dir[] = "/tmp/ormi-writer-e2e-lock-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string document = std::string(dir) + "/uscita.odt";
   const std::string lock = std::string(dir) + "/.~lock.uscita.odt#";
@@ -30,18 +33,23 @@ TEST(RemoveStaleOfficeLockTest, OnlyLocksOfEndedOrmiRunsGo) {
   ASSERT_GT(ended, 0);
   waitpid(ended, nullptr, 0);
   const std::string host = HostName();
-  auto profile = [](pid_t pid) {
-    return "file:///tmp/ormi-writer-" + std::to_string(pid) + "-abcdef/profile";
+  const std::string user = ThisUserName();
+  auto profile = [&](pid_t pid) {
+    return "file://" + std::string(dir) + "/ormi-writer-" + std::to_string(pid) + "-abcdef/profile";
   };
   struct Case {
     const char* name;
     std::string content;
     bool removed;
   } cases[] = {
-      {"an ended run of ours", ",root," + host + ",22.12.2026 07:40," + profile(ended) + ";", true},
-      {"a run still going", ",root," + host + ",22.12.2026 07:40," + profile(getpid()) + ";",
+      {"an ended run of ours",
+       "," + user + "," + host + ",22.12.2026 07:40," + profile(ended) + ";", true},
+      {"a run still going",
+       "," + user + "," + host + ",22.12.2026 07:40," + profile(getpid()) + ";", false},
+      {"another machine", "," + user + ",altro-host,22.12.2026 07:40," + profile(ended) + ";",
        false},
-      {"another machine", ",root,altro-host,22.12.2026 07:40," + profile(ended) + ";", false},
+      {"another user", ",altro-" + user + "," + host + ",22.12.2026 07:40," + profile(ended) + ";",
+       false},
       {"a user's own office",
        "Mario,mario," + host + ",22.12.2026 07:40,file:///home/mario/.config;", false},
       {"not a lock", "garbage", false},
@@ -93,15 +101,18 @@ TEST(RemoveEndedOfficeLeftoversTest, OnlyWhatTheEndedOfficeLeftGoes) {
     }
   }
   const std::string lock = folder + ".~lock.uscita.odt#";
-  std::ofstream(lock) << ",root," + HostName() + ",22.12.2026 07:40,file:///tmp/other/profile;";
-  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), started);
+  std::ofstream(lock) << "," + ThisUserName() + "," + HostName() +
+                             ",22.12.2026 07:40,file:///tmp/other/profile;";
+  const FileTime start{started.tv_sec, started.tv_nsec};
+  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), start);
   EXPECT_TRUE(std::filesystem::exists(lock)) << "the lock of another office";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(!std::filesystem::exists(folder + c.name), c.removed);
   }
-  std::ofstream(lock) << ",root," + HostName() + ",22.12.2026 07:40," + profile + ";";
-  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), started);
+  std::ofstream(lock) << "," + ThisUserName() + "," + HostName() + ",22.12.2026 07:40," + profile +
+                             ";";
+  RemoveEndedOfficeLeftovers(document, profile, std::atoi(office.c_str()), start);
   EXPECT_FALSE(std::filesystem::exists(lock)) << "the office's own lock";
   std::filesystem::remove_all(dir);
 }

@@ -151,6 +151,35 @@ class WriterLifecycleTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(out_folder)), ["job.txt", "ormi.log", "out.odt"])
         self.assert_nothing_left()
 
+    def test_lock_of_a_killed_run_does_not_break_the_next(self):
+        # ORMI killed while its office has the output open: the office dies
+        # with it and leaves its lock beside the output. The next run on the
+        # same output saves it. The runs' temporary folder is this test's,
+        # whose name begins as a run's private folder does.
+        self.assertTrue(os.path.basename(self.folder).startswith("ormi-writer-"))
+        template = Template().paragraphs(*["Gentile &CLIENTE&, riga %d" % i for i in range(300)])
+        out = os.path.join(self.folder, "out.odt")
+        job = Job(self.folder, template.save(os.path.join(self.folder, "lungo.odt")), out,
+                  [Variable("CLIENTE", "Rossi")], editor="SWRITER")
+        process = job.start(env=self.env)
+        lock = os.path.join(self.folder, ".~lock.out.odt#")
+        while process.poll() is None and not os.path.exists(lock):
+            subprocess.run(["sleep", "0.002"])
+        process.kill()
+        process.wait(timeout=60)
+        for _ in range(200):
+            if not office_processes(self.folder):
+                break
+            subprocess.run(["sleep", "0.025"])
+        self.assertTrue(os.path.exists(lock), "the kill came after the run's end")
+        result = job.run(env=self.env)
+        self.assertEqual(result.status, 0, result.log + result.stderr)
+        self.assertEqual(result.messages(), [])
+        self.assertEqual(Result(out).body_paragraphs()[:2],
+                         ["Gentile Rossi, riga 0", "Gentile Rossi, riga 1"])
+        self.assertFalse(os.path.exists(lock))
+        self.assert_nothing_left()
+
     def test_killed_run_leaves_no_office(self):
         out = os.path.join(self.folder, "out.odt")
         job = Job(self.folder, self.template(), out, [Variable("CLIENTE", "x")], editor="SWRITER")
