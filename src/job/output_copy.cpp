@@ -5,14 +5,14 @@
 
 namespace ormi {
 
-bool CopyTemplateToOutput(Job& job) {
+bool CopyTemplateToOutput(Job& job, FileSystem& files) {
   JobSettings& settings = job.settings;
   settings.FileIn = Trim(settings.FileIn);
   if (settings.FileIn.empty()) {
     job.Fail(messages::kNoInputName);
     return false;
   }
-  if (!job.files.FileExists(settings.FileIn)) {
+  if (!files.FileExists(settings.FileIn)) {
     job.Fail(messages::kInputMissing);
     return false;
   }
@@ -23,13 +23,13 @@ bool CopyTemplateToOutput(Job& job) {
   }
   // The log opened at FileOut's name when neither existed: the document
   // would replace it.
-  if (job.reporter.LogOpen() && job.files.SameFile(settings.FileOut, Trim(settings.FileLog))) {
+  if (job.reporter.LogOpen() && files.SameFile(settings.FileOut, Trim(settings.FileLog))) {
     job.Fail(messages::kOutputCopyFailed, Utf8FromUtf16(settings.FileOut) +
                                               ": the same file as the log " +
                                               Utf8FromUtf16(settings.FileLog));
     return false;
   }
-  if (FileStatus copied = job.files.CopyFile(settings.FileIn, settings.FileOut); !copied) {
+  if (FileStatus copied = files.CopyFile(settings.FileIn, settings.FileOut); !copied) {
     job.Fail(messages::kOutputCopyFailed, copied.error);
     return false;
   }

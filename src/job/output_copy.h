@@ -9,7 +9,9 @@ namespace ormi {
 
 // Trims FileIn and FileOut in the settings; a missing input name, a missing
 // template, a missing output name or a failed copy is reported through
-// Job::Fail. False after such a failure.
-bool CopyTemplateToOutput(Job& job);
+// Job::Fail. False after such a failure. The checks and the copy go through
+// `files` (the job's own by default).
+bool CopyTemplateToOutput(Job& job, FileSystem& files);
+inline bool CopyTemplateToOutput(Job& job) { return CopyTemplateToOutput(job, job.files); }
 
 }  // namespace ormi

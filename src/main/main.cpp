@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   ormi::RunServices services{*display, *files, ormi::CreateBackend, ormi::DetectEditor};
   if (request == ormi::CommandLineRequest::kBatch) {
     ormi::StandardBatchStreams streams;
+    // Every job cleans up beside its outputs, mostly in the same folders.
+    ormi::ReuseFolderListings(true);
     // Windows are shown one job at a time.
     return ormi::RunBatch(streams, services, ormi::DisplayAvailable() ? 1 : ormi::kBatchJobsAtOnce);
   }

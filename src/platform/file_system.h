@@ -51,6 +51,22 @@ struct OpenedAppendFile {
 // No limit on the size of a file read.
 inline constexpr std::uint64_t kAnySize = ~std::uint64_t{0};
 
+// The copy of a file made for a target that did not exist, kept in a temporary
+// file beside the target until its content is final (FileSystem::StageCopy).
+// Destroying it without a successful Replace puts the copy in the target's
+// place as CopyFile would have: flushed to disk and renamed over it.
+class StagedCopy {
+ public:
+  virtual ~StagedCopy() = default;
+  // The copied bytes.
+  virtual const std::string& Bytes() const = 0;
+  // Writes `bytes` over the copy, flushes the file and renames it over the
+  // target as WriteFile writes it. On failure the copy is back in the
+  // temporary file (or, when that cannot be, in the target's place) and the
+  // reason is returned. After success the object has nothing more to do.
+  virtual FileStatus Replace(std::string_view bytes) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -74,6 +90,21 @@ class FileSystem {
   // Copies the regular file `from` over `to` as WriteFile writes. A file is
   // never copied onto itself.
   virtual FileStatus CopyFile(const std::u16string& from, const std::u16string& to) = 0;
+  // A copy of the regular file `from` for `to`, when nothing is at `to`, that
+  // stays in a temporary file beside `to` until it is replaced by the final
+  // content or put in place as it is (StagedCopy): one new file where a copy
+  // and a later WriteFile make two, and one flush to disk. Meanwhile `to` is
+  // still missing, so a process killed then leaves it missing and the
+  // temporary file, which a later write to `to` removes as any other. Null
+  // when `to` exists, `from` cannot be read or no temporary file can be made,
+  // and where the service cannot stage copies: the caller then copies with
+  // CopyFile, which tells why it fails.
+  virtual std::unique_ptr<StagedCopy> StageCopy(const std::u16string& from,
+                                                const std::u16string& to) {
+    (void)from;
+    (void)to;
+    return nullptr;
+  }
   // Opens `path` for appending (created when missing; emptied first when
   // `truncate`). It must be a regular file, or a character device written to
   // on purpose (/dev/null); a FIFO is refused at once, never waited on.
@@ -100,5 +131,15 @@ std::string TemporaryPatternBeside(const std::string& target);
 // `target`, once they are old enough that no other machine sharing the folder
 // can still be writing them. Never fails.
 void RemoveStaleTemporaries(const std::string& target);
+
+// With `reuse`, RemoveStaleTemporaries looks for them in a listing of the
+// folder made up to a minute before, not in a new one for every file: for a
+// process that writes many files into one folder (ormi --batch), where listing
+// a folder of thousands of outputs for each of them costs more than the rest
+// of the writing. A temporary is removed only ten minutes after its last
+// write, so one old enough now was already in the folder then; one that was
+// put there since with an older time (copied with its times kept) is found at
+// the next listing. Without it, as at the start, every call lists the folder.
+void ReuseFolderListings(bool reuse);
 
 }  // namespace ormi

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/posix_files.h"
@@ -156,6 +159,56 @@ class PosixAppendFile : public AppendFile {
   std::string path_;
 };
 
+class PosixStagedCopy : public StagedCopy {
+ public:
+  PosixStagedCopy(posix::Temporary temporary, std::string target, std::string bytes)
+      : temporary_(std::move(temporary)), target_(std::move(target)), bytes_(std::move(bytes)) {}
+  ~PosixStagedCopy() override {
+    if (temporary_.fd >= 0) {
+      (void)posix::CommitTemporary(temporary_.fd, temporary_.path, target_,
+                                   posix::ModeReplacing(target_));
+    }
+  }
+
+  const std::string& Bytes() const override { return bytes_; }
+
+  FileStatus Replace(std::string_view bytes) override {
+    if (temporary_.fd < 0) return FileStatus::Failed(target_ + ": no copy to replace");
+    FileStatus status = Rewrite(bytes);
+    if (!status) {
+      if (!Rewrite(bytes_)) {
+        // The copy cannot be had back in its temporary file: it is written
+        // in the target's place as a copy would be, and the temporary goes.
+        ::close(temporary_.fd);
+        ::unlink(temporary_.path.c_str());
+        temporary_.fd = -1;
+        (void)PutInPlace(bytes_);
+      }
+      return status;
+    }
+    const int fd = temporary_.fd;
+    temporary_.fd = -1;
+    status = posix::CommitTemporary(fd, temporary_.path, target_, posix::ModeReplacing(target_));
+    // The temporary file is gone: the copy goes in the target's place.
+    if (!status) (void)PutInPlace(bytes_);
+    return status;
+  }
+
+ private:
+  FileStatus Rewrite(std::string_view bytes) {
+    if (::ftruncate(temporary_.fd, 0) != 0 || ::lseek(temporary_.fd, 0, SEEK_SET) != 0) {
+      return FileStatus::Failed(posix::Reason(temporary_.path, errno));
+    }
+    return posix::WriteAll(temporary_.fd, bytes, temporary_.path);
+  }
+
+  FileStatus PutInPlace(std::string_view bytes);
+
+  posix::Temporary temporary_;
+  std::string target_;
+  std::string bytes_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   bool FileExists(const std::u16string& path) override {
@@ -244,6 +297,26 @@ class PosixFileSystem : public FileSystem {
                                   posix::ModeReplacing(target));
   }
 
+  std::unique_ptr<StagedCopy> StageCopy(const std::u16string& from,
+                                        const std::u16string& to) override {
+    const std::string target = NativePath(to);
+    struct stat existing;
+    if (target.empty() || ::lstat(target.c_str(), &existing) == 0 || errno != ENOENT) {
+      return nullptr;
+    }
+    FileContent content = ReadFile(from, kAnySize);
+    if (!content) return nullptr;
+    posix::Temporary temporary = posix::CreateTemporaryBeside(target);
+    if (temporary.fd < 0) return nullptr;
+    if (!posix::WriteAll(temporary.fd, content.bytes, temporary.path)) {
+      ::close(temporary.fd);
+      ::unlink(temporary.path.c_str());
+      return nullptr;
+    }
+    return std::make_unique<PosixStagedCopy>(std::move(temporary), target,
+                                             std::move(content.bytes));
+  }
+
   OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) override {
     const std::string native = NativePath(path);
     // Not blocking: a FIFO no one reads fails the open instead of waiting for
@@ -320,6 +393,10 @@ class PosixFileSystem : public FileSystem {
   }
 };
 
+FileStatus PosixStagedCopy::PutInPlace(std::string_view bytes) {
+  return PosixFileSystem().WriteFile(Utf16FromUtf8(target_), bytes);
+}
+
 }  // namespace
 
 std::unique_ptr<FileSystem> CreateFileSystem() { return std::make_unique<PosixFileSystem>(); }
@@ -365,16 +442,75 @@ std::string TemporaryPatternBeside(const std::string& target) {
   return folder + "/" + TemporaryPrefix(name) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
+namespace {
+
+// How long a folder's listing of temporaries is reused once listings are
+// reused (ReuseFolderListings).
+constexpr std::time_t kListingSeconds = 60;
+
+std::mutex listing_mutex;
+bool reuse_listings = false;
+struct Listing {
+  std::time_t made = 0;
+  std::vector<std::string> names;  // of the temporaries in the folder then
+};
+std::map<std::string, Listing> listings;
+
+// The names in `folder` that may be temporary files of ours: "." at the
+// start, ".ormi-" within.
+std::vector<std::string> ListTemporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.' && std::strstr(entry->d_name, ".ormi-") != nullptr) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// The names in `folder` that begin with `prefix`: listed now, or taken from a
+// listing made less than kListingSeconds ago when listings are reused.
+std::vector<std::string> TemporariesWithPrefix(const std::string& folder, const std::string& prefix,
+                                               std::time_t now) {
+  std::vector<std::string> names;
+  const auto keep = [&](const std::vector<std::string>& listed) {
+    for (const std::string& file : listed) {
+      if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+        names.push_back(file);
+      }
+    }
+  };
+  std::lock_guard<std::mutex> lock(listing_mutex);
+  if (!reuse_listings) {
+    keep(ListTemporaries(folder));
+    return names;
+  }
+  Listing& listing = listings[folder];
+  if (listing.made == 0 || now - listing.made >= kListingSeconds || now < listing.made) {
+    listing.names = ListTemporaries(folder);
+    listing.made = now;
+  }
+  keep(listing.names);
+  return names;
+}
+
+}  // namespace
+
+void ReuseFolderListings(bool reuse) {
+  std::lock_guard<std::mutex> lock(listing_mutex);
+  reuse_listings = reuse;
+  listings.clear();
+}
+
 void RemoveStaleTemporaries(const std::string& target) {
   std::string folder, name;
   SplitPath(target, folder, name);
   const std::string prefix = TemporaryPrefix(name);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
   const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string file = entry->d_name;
-    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+  for (const std::string& file : TemporariesWithPrefix(folder, prefix, now)) {
     // "<pid>-XXXXXX": the writer's process id, then six characters of mkstemp.
     const std::string rest = file.substr(prefix.size());
     const std::size_t dash = rest.find('-');
@@ -388,7 +524,6 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (now - st.st_mtime < kStaleSeconds) continue;
     ::unlink(path.c_str());
   }
-  ::closedir(dir);
 }
 
 }  // namespace ormi

@@ -82,6 +82,40 @@ TEST(FileSystemTest, OnlyOldTemporariesOfEndedProcessesAreRemoved) {
   }
 }
 
+// A batch writes many files into one folder: one listing serves the clean-up
+// of every target there for a while, and what it listed goes as before.
+TEST(FileSystemTest, ReusedListingRemovesTheStaleTemporariesOfEveryTarget) {
+  TempFolder folder;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(getppid());
+  struct {
+    std::string target;
+    std::string name;
+    std::time_t age;
+    bool removed;
+  } cases[] = {
+      {"a.docx", ".a.docx.ormi-" + ended + "-a1B2c3", 11 * 60, true},
+      {"a.docx", ".a.docx.ormi-" + alive + "-a1B2c3", 11 * 60, false},
+      {"b.docx", ".b.docx.ormi-" + ended + "-a1B2c3", 11 * 60, true},
+      {"b.docx", ".b.docx.ormi-" + ended + "-a1B2c4", 30, false},
+      {"c.log", ".c.log.ormi-" + ended + "-a1B2c3", 11 * 60, true},
+  };
+  for (const auto& c : cases) folder.Touch(c.name, c.age);
+  ReuseFolderListings(true);
+  for (const auto& c : cases) RemoveStaleTemporaries(folder.Path(c.target));
+  // Listed before it was put there with an old time: left to the next listing.
+  const std::string late = folder.Touch(".a.docx.ormi-" + ended + "-late00", 3600);
+  RemoveStaleTemporaries(folder.Path("a.docx"));
+  EXPECT_TRUE(std::filesystem::exists(late));
+  ReuseFolderListings(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(folder.Has(c.name), !c.removed);
+  }
+  RemoveStaleTemporaries(folder.Path("a.docx"));
+  EXPECT_FALSE(std::filesystem::exists(late));
+}
+
 TEST(FileSystemTest, CopyReplacesTheTargetAndLeavesNoTemporary) {
   TempFolder folder;
   const std::string from = folder.Touch("in.docx", 0);
@@ -277,6 +311,32 @@ TEST(FileSystemTest, ALongNameKeepsItsTemporaryWithinTheLongestFileName) {
     RemoveStaleTemporaries(target);
     EXPECT_FALSE(folder.Has(stale));
     std::filesystem::remove(target);
+  }
+}
+
+// A copy staged for a missing target is one temporary file beside it until
+// its final content takes the target's place, or the copy itself does.
+TEST(FileSystemTest, AStagedCopyTakesTheTargetsPlaceOnceWithItsLastContent) {
+  TempFolder folder;
+  const std::string from = folder.Touch("in.docx", 0);
+  const std::u16string target = Utf16FromUtf8(folder.Path("out.docx"));
+  auto files = CreateFileSystem();
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "replaced" : "put in place");
+    std::unique_ptr<StagedCopy> copy = files->StageCopy(Utf16FromUtf8(from), target);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Bytes(), "x");
+    EXPECT_FALSE(folder.Has("out.docx"));
+    EXPECT_EQ(Entries(folder.Path("")), 2u);  // the template and the temporary file
+    if (replaced) EXPECT_TRUE(copy->Replace("merged"));
+    copy.reset();
+    EXPECT_EQ(Slurp(folder.Path("out.docx")), replaced ? "merged" : "x");
+    EXPECT_EQ(Entries(folder.Path("")), 2u);
+    // Nothing is staged over a file that exists, nor from one that does not.
+    EXPECT_EQ(files->StageCopy(Utf16FromUtf8(from), target), nullptr);
+    std::filesystem::remove(folder.Path("out.docx"));
+    EXPECT_EQ(files->StageCopy(Utf16FromUtf8(folder.Path("missing")), target), nullptr);
+    EXPECT_EQ(Entries(folder.Path("")), 1u);
   }
 }
 

@@ -327,6 +327,10 @@ std::string TemporaryPatternBeside(const std::string& target) {
   return folder + "\\." + name + ".ormi-" + std::to_string(GetCurrentProcessId()) + "-XXXXXX";
 }
 
+// The search asks the system for the target's temporaries by name: no
+// listing of the whole folder to reuse.
+void ReuseFolderListings(bool) {}
+
 void RemoveStaleTemporaries(const std::string& target) {
   const std::size_t separator = LastSeparator(target);
   const std::string folder = separator == std::string::npos ? "." : target.substr(0, separator);

@@ -12,13 +12,17 @@
 #include "docx/word_model.h"
 #include "job/job.h"
 #include "template/block_state.h"
+#include "word/word_run_files.h"
 
 namespace ormi::word {
 
 struct WordBackendState {
-  explicit WordBackendState(Job& job) : job(job) {}
+  explicit WordBackendState(Job& job) : job(job), files(job.files) {}
 
   Job& job;
+  // The run's files, which the application below reads and writes: it ends
+  // after it.
+  WordRunFiles files;
   // The conditional blocks of the walk under way.
   BlockState blocks;
   std::unique_ptr<Application> WordApplication;

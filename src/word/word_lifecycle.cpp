@@ -5,6 +5,8 @@
 #include "job/messages.h"
 #include "job/output_copy.h"
 #include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
 #include "word/word_failures.h"
 
 namespace ormi::word {
@@ -20,11 +22,28 @@ void HandOverMergedCopy(WordBackendState& state) {
     const std::optional<std::u16string> merged = CreateTemporaryDocx(job.settings.FileOut);
     if (!merged) return;
     state.WordDocument->Save();
-    const bool copied = job.files.CopyFile(job.settings.FileOut, *merged).Ok();
-    job.files.CopyFile(job.settings.FileIn, job.settings.FileOut);
+    const bool copied = state.files.CopyFile(job.settings.FileOut, *merged).Ok();
+    state.files.CopyFile(job.settings.FileIn, job.settings.FileOut);
     if (copied) HandOverToDesktop(*merged);
   } catch (const std::exception&) {
   }
+}
+
+// True when nothing in the run reaches the output other than through the
+// run's files, so that the template's copy may wait there for the save: no
+// PDF (its target is told from the output on disk), no document handed to
+// the desktop, and no value that may name the output for an insertion (an
+// inserted file is read from disk).
+bool CopyMayWait(const Job& job) {
+  const JobSettings& settings = job.settings;
+  if (!settings.FilePdf.empty() || (settings.WordOpen && settings.Visible)) return false;
+  const std::u16string name =
+      ToUpper(Utf16FromUtf8(FileNameOf(NativePath(Trim(settings.FileOut)))));
+  if (name.empty()) return false;
+  for (int i = 1; i <= job.variables.Count(); ++i) {
+    if (ToUpper(job.variables[i].Value).find(name) != std::u16string::npos) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -35,9 +54,10 @@ void OpenWordDocument(WordBackendState& state) {
   NotedFailures failures;
   failures.Clear();
 
-  if (!CopyTemplateToOutput(job)) return;
+  if (CopyMayWait(job)) state.files.StageCopyTo(Trim(settings.FileOut));
+  if (!CopyTemplateToOutput(job, state.files)) return;
 
-  failures.Note([&] { state.WordApplication = std::make_unique<Application>(job.files); });
+  failures.Note([&] { state.WordApplication = std::make_unique<Application>(state.files); });
   failures.NoteIf(state.WordApplication == nullptr);
   if (state.WordApplication) {
     failures.Note([&] { state.WordDocument = state.WordApplication->Open(settings.FileOut); });
