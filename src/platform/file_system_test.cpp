@@ -328,7 +328,9 @@ TEST(FileSystemTest, AStagedCopyTakesTheTargetsPlaceOnceWithItsLastContent) {
     EXPECT_EQ(copy->Bytes(), "x");
     EXPECT_FALSE(folder.Has("out.docx"));
     EXPECT_EQ(Entries(folder.Path("")), 2u);  // the template and the temporary file
-    if (replaced) EXPECT_TRUE(copy->Replace("merged"));
+    if (replaced) {
+      EXPECT_TRUE(copy->Replace("merged"));
+    }
     copy.reset();
     EXPECT_EQ(Slurp(folder.Path("out.docx")), replaced ? "merged" : "x");
     EXPECT_EQ(Entries(folder.Path("")), 2u);
