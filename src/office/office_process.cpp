@@ -115,7 +115,15 @@ std::vector<std::string> OfficeProcess::CommandLine(const OfficeStartOptions& op
 // Besides the first start: no recovery data, no backups, no macros, and no
 // preview picture in a saved document (drawing it lays out and paints the
 // first page, which costs a small document's save three times over).
-bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::string& program_dir) {
+//
+// A headless office also leaves out what it does for a user watching once a
+// document is loaded, while its main loop is idle, and every call then
+// waits for: checking the spelling of every word, collecting the words for
+// completion, and the status bar's word count of the whole document. For a
+// long document these took three quarters of that time, the layout the rest.
+// None of them is saved.
+bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::string& program_dir,
+                                bool headless) {
   static const char kSettings[] =
       R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
@@ -132,7 +140,13 @@ bool OfficeProcess::SeedProfile(const std::string& profile_dir, const std::strin
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 </oor:items>
 )";
+  static const char kHeadlessSettings[] =
+      R"(<item oor:path="/org.openoffice.Office.Linguistic/SpellChecking"><prop oor:name="IsSpellAuto" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Writer/AutoFunction/Completion"><prop oor:name="CollectWords" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI.WriterWindowState/UIElements/States"><node oor:name="private:resource/statusbar/statusbar" oor:op="replace"><prop oor:name="Visible" oor:op="fuse"><value>false</value></prop></node></item>
+)";
   std::string settings = kSettings;
+  if (headless) settings.insert(settings.rfind("</oor:items>"), kHeadlessSettings);
   std::string version = OfficeVersion(program_dir);
   if (!version.empty()) {
     settings.insert(settings.rfind("</oor:items>"),
@@ -163,7 +177,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const OfficeStartOptions& op
   office->temp_dir_ = Utf8FromUtf16(*folder);
   office->pipe_name_ = "ormi_" + std::to_string(ThisProcessId()) + "_" + RandomSuffix();
   std::string profile_dir = office->temp_dir_ + "/profile";
-  if (!SeedProfile(profile_dir, options.program_dir)) return nullptr;
+  if (!SeedProfile(profile_dir, options.program_dir, !options.visible)) return nullptr;
 
   ChildStart start;
   start.arguments = CommandLine(options, office->ProfileUrl(), office->pipe_name_);

@@ -72,8 +72,11 @@ class OfficeProcess {
   static std::vector<std::string> CommandLine(const OfficeStartOptions& options,
                                               const std::string& profile_url,
                                               const std::string& pipe_name);
-  // Writes the files that tell a new profile its first start is done.
-  static bool SeedProfile(const std::string& profile_dir, const std::string& program_dir);
+  // Writes the files that tell a new profile its first start is done; a
+  // `headless` office's profile also leaves out the work done for a user
+  // watching.
+  static bool SeedProfile(const std::string& profile_dir, const std::string& program_dir,
+                          bool headless);
 
  private:
   OfficeProcess() = default;

@@ -49,8 +49,24 @@ TEST(OfficeProcessTest, SeededProfileSkipsTheFirstStart) {
   std::filesystem::create_directories(program);
   std::ofstream(program / "versionrc") << "[Version]\r\nbuildid=40(Build:2)\r\n";
   std::ofstream(program / "bootstraprc") << "[Bootstrap]\nProductKey=LibreOffice 7.4\n";
-  ASSERT_TRUE(OfficeProcess::SeedProfile((dir / "profile").string(), program.string()));
+  // What a user watching needs (spelling, completion, the status bar) only
+  // where there is no user.
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless);
+    const std::filesystem::path profile = dir / (headless ? "headless" : "visible");
+    ASSERT_TRUE(OfficeProcess::SeedProfile(profile.string(), program.string(), headless));
+    std::stringstream settings;
+    settings << std::ifstream(profile / "user/registrymodifications.xcu").rdbuf();
+    for (const char* off : {"<prop oor:name=\"IsSpellAuto\" oor:op=\"fuse\"><value>false</value>",
+                            "<prop oor:name=\"CollectWords\" oor:op=\"fuse\"><value>false</value>",
+                            "<node oor:name=\"private:resource/statusbar/statusbar\" "
+                            "oor:op=\"replace\"><prop oor:name=\"Visible\" "
+                            "oor:op=\"fuse\"><value>false</value>"}) {
+      EXPECT_EQ(settings.str().find(off) != std::string::npos, headless) << off;
+    }
+  }
 
+  ASSERT_TRUE(OfficeProcess::SeedProfile((dir / "profile").string(), program.string(), true));
   std::stringstream settings;
   settings << std::ifstream(dir / "profile/user/registrymodifications.xcu").rdbuf();
   EXPECT_NE(settings.str().find("ooSetupInstCompleted"), std::string::npos);
