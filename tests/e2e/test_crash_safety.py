@@ -59,7 +59,10 @@ class CrashSafetyTest(unittest.TestCase):
         cls.out = os.path.join(cls.out_dir, "out.docx")
         cls.log = os.path.join(cls.out_dir, "run.log")
         cls.job = Job(cls.root, cls.template, cls.out, VARIABLES, log=cls.log)
-        # One whole run gives the merged document, the full log and the duration.
+        # One whole run gives the merged document, the full log and the duration;
+        # under Wine the test process's prefix is made first, not in that time.
+        if wine.is_windows_binary(BINARY):
+            wine.prefix()
         start = time.monotonic()
         result = cls.start().wait(timeout=300)
         cls.duration = time.monotonic() - start

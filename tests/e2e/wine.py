@@ -4,9 +4,18 @@ Each test process has one private Wine prefix, made on first use in a temporary 
 removed, with its wineserver, when the process ends; nothing of the user's own prefix is
 touched and nothing is fetched. Wine keeps its server's socket in TMPDIR, so every run gets the
 prefix's own TMPDIR; the TMPDIR a test gives a run becomes the Windows program's temporary
-folder (TEMP and TMP, which the prefix's registry takes from ORMI_WINE_TEMP). Wine's output goes to files: the first run after a wineserver
-starts hands its inherited pipes to Wine's background processes, and a reader waiting for
-their end would wait for those.
+folder (TEMP and TMP, which the prefix's registry takes from ORMI_WINE_TEMP).
+
+A program that asks for a window (ormi.exe does, to learn whether it has a display) needs the
+prefix's desktop process, explorer.exe /desktop, which Wine starts on demand and ends about a
+second after the last program using the desktop has ended. Started by a run, it inherits the
+run's standard output and error and keeps them open for two seconds after the run, so that a
+reader waiting for their end waits that long; a run that starts while the desktop is ending
+waits about ten seconds for it. So the prefix keeps one program on its desktop from its making
+to the end of the test process (cmd.exe waiting for a key that never comes, its input a pipe
+of this process, so that it ends with this process however that ends): the desktop started by
+the making of the prefix serves every run, with nothing of theirs, and the wineserver stays
+with it.
 """
 
 import atexit
@@ -19,6 +28,7 @@ WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
 _prefix = None
 _folder = None
+_keeper = None
 # The X display Wine draws on, for a test process that checks windows; None runs every program
 # without one. The prefix's desktop process takes it when it starts, with the first run, so it is
 # set before that and not changed.
@@ -41,9 +51,7 @@ def prefix():
         completed = run([WINE, "wineboot", "-i"], timeout=300)
         if completed.returncode != 0:
             raise RuntimeError("wineboot failed: " + completed.stderr.decode("utf-8", "replace"))
-        # The server stays until the end, so that no later run starts it (and
-        # its background processes) anew with the test's pipes.
-        run([WINESERVER, "-p"], timeout=60)
+        _keep_desktop()
         for name in ("TEMP", "TMP"):
             run([WINE, "reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ",
                  "/d", "%ORMI_WINE_TEMP%", "/f"], timeout=120)
@@ -107,7 +115,22 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def _keep_desktop():
+    """Starts the program that holds the prefix's desktop until this process ends."""
+    global _keeper
+    _keeper = subprocess.Popen([WINE, "cmd.exe", "/c", "pause"], stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=environment(os.environ))
+
+
 def _remove(folder, prefix_path):
+    if _keeper is not None:
+        _keeper.stdin.close()  # the key it waits for: end of input
+        try:
+            _keeper.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            _keeper.kill()
+            _keeper.wait()
     env = dict(os.environ, WINEPREFIX=prefix_path, TMPDIR=os.path.join(folder, "tmp"))
     subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
