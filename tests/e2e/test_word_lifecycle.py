@@ -6,6 +6,7 @@ import tempfile
 import unittest
 
 import ormi_e2e as e2e
+import wine
 from ormi_e2e import Job, Variable
 
 
@@ -93,6 +94,8 @@ class WordLifecycleTest(unittest.TestCase):
         os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
         return {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}, record
 
+    @unittest.skipIf(wine.is_windows_binary(e2e.BINARY),
+                     "the Windows program hands it to the shell's open verb (test_win32_program)")
     def test_document_left_open_goes_to_the_desktop(self):
         for flags, saved in ((["&WORDOPEN", "&VISIBILE", "&WORDSAVE"], True),
                              (["&WORDOPEN", "&VISIBILE"], False)):
