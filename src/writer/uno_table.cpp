@@ -4,6 +4,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 
@@ -44,6 +45,33 @@ bool UnoTable::SetCharColor(int columns, int rows, sal_Int32 color) const {
   } catch (const css::lang::DisposedException&) {
     throw;  // the office is gone
   } catch (...) {
+    return false;
+  }
+}
+
+bool UnoTable::SetCellStrings(int first_row,
+                              const std::vector<std::vector<std::u16string>>& texts) const {
+  if (texts.empty() || texts[0].empty()) return true;
+  const int rows = static_cast<int>(texts.size());
+  const int columns = static_cast<int>(texts[0].size());
+  css::uno::Sequence<css::uno::Sequence<Any>> data(rows);
+  for (int r = 0; r < rows; ++r) {
+    css::uno::Sequence<Any> row(columns);
+    for (int c = 0; c < columns; ++c) row.getArray()[c] <<= ToOUString(texts[r][c]);
+    data.getArray()[r] = row;
+  }
+  try {
+    Reference<css::table::XCellRange> table(table_, UNO_QUERY_THROW);
+    Reference<css::sheet::XCellRangeData> range(
+        table->getCellRangeByPosition(0, first_row, columns - 1, first_row + rows - 1),
+        UNO_QUERY_THROW);
+    range->setDataArray(data);
+    return true;
+  } catch (const css::lang::DisposedException&) {
+    throw;  // the office is gone
+  } catch (...) {
+    // Cells the office wrote before it failed are written again by the
+    // caller, cell by cell.
     return false;
   }
 }

@@ -6,7 +6,9 @@
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "writer/uno_text.h"
 
@@ -39,6 +41,12 @@ class UnoTable {
   // (columns - 1, rows - 1) at once; false when the office cannot address
   // the rectangle as one range (a table with split or merged cells).
   bool SetCharColor(int columns, int rows, sal_Int32 color) const;
+  // Replaces the whole text of every cell of the rectangle whose top left
+  // cell is (0, `first_row`), one row of `texts` a table row, all in one
+  // call; false when the office cannot address the rectangle as one range
+  // (a table with split or merged cells there), and then some cells may
+  // have been written.
+  bool SetCellStrings(int first_row, const std::vector<std::vector<std::u16string>>& texts) const;
 
  private:
   css::uno::Reference<css::text::XTextTable> table_;

@@ -58,6 +58,9 @@ void ForEachCellParagraph(const UnoCell& cell, Visit visit) {
 void FillCntRows(WriterSession& session, const UnoTable& table, const CntMarks& marks,
                  int first_row, int columns, int count) {
   const VariableTable& variables = session.job.variables;
+  std::vector<std::vector<std::u16string>> values(static_cast<std::size_t>(count));
+  // A page break in a value needs the cell's own text writer.
+  bool page_break = false;
   for (int k = 0; k < count; ++k) {
     for (int j = 1; j <= columns; ++j) {
       std::u16string value;
@@ -68,9 +71,17 @@ void FillCntRows(WriterSession& session, const UnoTable& table, const CntMarks& 
           value = WriterText(RenderValue(entry, marks.column_sign[j] == -1));
         }
       }
+      page_break = page_break || value.find(u'\f') != std::u16string::npos;
+      values[static_cast<std::size_t>(k)].push_back(std::move(value));
+    }
+  }
+  // The whole block in one call where its cells make one rectangle.
+  if (columns == 0 || (!page_break && table.SetCellStrings(first_row - 1, values))) return;
+  for (int k = 0; k < count; ++k) {
+    for (int j = 1; j <= columns; ++j) {
       // A block row with fewer cells than the table's widest row keeps its shape.
       if (std::optional<UnoCell> cell = table.Cell(j - 1, first_row - 1 + k))
-        cell->SetString(value);
+        cell->SetString(values[static_cast<std::size_t>(k)][static_cast<std::size_t>(j - 1)]);
     }
   }
 }
