@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (as root on Debian) and builds ORMI into build/
-# and the Windows program and its installer into build-windows/ (ormi.exe and
-# ormi-<version>-setup.exe; ORMI_WINDOWS=0 leaves both out).
+# and the Windows program, its installer and its unit tests into build-windows/
+# (ormi.exe, ormi-<version>-setup.exe and ormi_tests.exe, which the test
+# command runs under Wine; ORMI_WINDOWS=0 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +52,7 @@ cmake --build "$build_dir" -j"$(nproc)"
 
 if [ "$windows" = 1 ]; then
   bash scripts/windows-deps.sh "$windows_dir"
-  cmake -S . -B "$windows_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$windows_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
   cmake --build "$windows_dir" -j"$(nproc)"
 fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows program for MinGW-w64, static, from
 # Debian's own source packages (apt-get source), into BUILD/deps (default
-# build-windows/deps): pugixml and libzip. zlib is Debian's libz-mingw-w64-dev.
+# build-windows/deps): pugixml and libzip, and GoogleTest for the unit tests
+# (the sources the googletest package installs in /usr/src/googletest, else
+# its source package). zlib is Debian's libz-mingw-w64-dev.
 # What was built stays there and is reused while the source packages' versions
 # stay the same.
 set -euo pipefail
@@ -12,10 +14,19 @@ mkdir -p "$build"
 deps=$(cd "$build" && pwd)/deps
 packages=(pugixml libzip)
 
-# The versions apt would fetch now, as the cache's key.
+# The versions apt would fetch now, and the installed GoogleTest sources', as
+# the cache's key.
+googletest=/usr/src/googletest
+if [ -f "$googletest/CMakeLists.txt" ]; then
+  googletest_version=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unpackaged)
+else
+  googletest=
+  packages+=(googletest)
+fi
 key=$(for p in "${packages[@]}"; do
   apt-cache showsrc "$p" | awk '/^Version:/ { print $2; exit }'
 done | tr '\n' ' ')
+[ -n "$googletest" ] && key="$key googletest $googletest_version"
 if [ -f "$deps/built" ] && [ "$(cat "$deps/built")" = "$key" ]; then
   exit 0
 fi
@@ -54,6 +65,11 @@ cmake_for_windows "$(echo "$deps"/src/libzip-*/)" "$deps/build/libzip" -DZLIB_US
   -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
   -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
   -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+
+# The unit tests' framework, with its mocks; threads through the POSIX thread
+# model's winpthreads, as the program's.
+[ -n "$googletest" ] || googletest=$(echo "$deps"/src/googletest-*/)
+cmake_for_windows "$googletest" "$deps/build/googletest" -DINSTALL_GTEST=ON
 
 rm -rf "$deps/build" "$deps/src"
 echo "$key" >"$deps/built"

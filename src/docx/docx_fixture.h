@@ -4,8 +4,6 @@
 // the runs of a part, to compare in place of searching its serialized XML.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +13,7 @@
 
 #include "docx/word_model.h"
 #include "docx/zip_archive.h"
+#include "platform/test_system.h"
 #include "platform/text.h"
 
 namespace ormi::word::engine::testing {
@@ -82,13 +81,10 @@ inline std::string MakeDocx(const std::string& body, PartMap extra = {}) {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ormi-engine-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
+  TempDir() { path_ = ormi::testing::NewTestFolder("engine"); }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(ormi::testing::FsPath(path_), ignored);
   }
   std::string Write(const std::string& name, const std::string& bytes) const {
     std::string file = path_ + "/" + name;

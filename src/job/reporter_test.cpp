@@ -1,15 +1,16 @@
 #include "job/reporter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "job/job_settings.h"
 #include "job/run_state.h"
 #include "platform/clock.h"
 #include "platform/fakes.h"
 #include "platform/file_system.h"
+#include "platform/test_system.h"
 #include "platform/text.h"
 
 namespace ormi {
@@ -18,12 +19,11 @@ namespace {
 class ReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/ormi-reporter-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = testing::NewTestFolder("reporter");
+    ASSERT_FALSE(dir_.empty());
     log_ = Utf16FromUtf8(dir_ + "/run.log");
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(testing::FsPath(dir_)); }
   std::string ReadLog() {
     FileContent content = files_->ReadFile(log_);
     return content ? content.bytes : "<missing>";
@@ -142,7 +142,7 @@ TEST(ReporterLogTest, ALogThatCannotBeOpenedGivesTheReason) {
 }
 
 TEST(ClockTest, MidnightLeavesTheTimeOut) {
-  setenv("TZ", "UTC", 1);
+  testing::SetEnvironmentValue("TZ", "UTC");
   tzset();
   const std::u16string midnight = FormatGeneralDateTime(1766361600);  // 2025-12-22 00:00:00
   const std::u16string later = FormatGeneralDateTime(1766361601);

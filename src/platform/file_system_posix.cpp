@@ -320,9 +320,10 @@ class PosixFileSystem : public FileSystem {
   OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) override {
     const std::string native = NativePath(path);
     // Not blocking: a FIFO no one reads fails the open instead of waiting for
-    // a reader. Emptied only once it is known to be a regular file.
-    const int flags =
-        O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND);
+    // a reader. Emptied only once it is known to be a regular file. Appending
+    // when emptied too, so that what another run adds meanwhile is not
+    // written over.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND;
     const int fd = ::open(native.c_str(), flags, 0666);
     OpenedAppendFile opened;
     if (fd < 0) {

@@ -59,7 +59,19 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   return first.Valid() && SameFile(first.Get(), b);
 }
 
+bool ReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A read-only target is refused as Windows refuses it; Wine would move over
+// it, and under a user that may write anything open it for writing too.
 bool ReplaceWith(const std::wstring& from, const std::wstring& to) {
+  if (ReadOnly(to)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
@@ -284,14 +296,24 @@ class Win32FileSystem : public FileSystem {
   }
 
   OpenedAppendFile OpenForAppend(const std::u16string& path, bool truncate) override {
-    // Other runs may read and append to the same log meanwhile.
-    HANDLE file =
-        CreateFileW(Wide(path).c_str(), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring wide = Wide(path);
     const std::string native = NativePath(path);
+    if (win32::ReadOnly(wide)) return {nullptr, Reason(native, ERROR_ACCESS_DENIED)};
+    // Other runs may read and append to the same log meanwhile: the handle
+    // only appends, emptied first or not, so that every write lands at the
+    // end and none over another run's lines.
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShare, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {nullptr, LastReason(native)};
-    return {std::make_unique<Win32AppendFile>(file, native), {}};
+    auto log = std::make_unique<Win32AppendFile>(file, native);
+    if (truncate) {
+      // Emptied through a handle of its own, which may write anywhere.
+      Handle emptying(CreateFileW(wide.c_str(), GENERIC_WRITE, kShare, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!emptying.Valid()) return {nullptr, LastReason(native)};
+    }
+    return {std::move(log), {}};
   }
 };
 

@@ -46,7 +46,11 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::wstring& name);
 bool SameFile(HANDLE a, const std::wstring& other);
 bool SameFile(const std::wstring& a, const std::wstring& b);
 
-// Moves `from` over `to`, replacing it, and returns once the move is on disk.
+// True for an existing file (not a folder) with the read-only attribute.
+bool ReadOnly(const std::wstring& path);
+
+// Moves `from` over `to`, replacing it, and returns once the move is on disk;
+// a read-only `to` is refused (ERROR_ACCESS_DENIED).
 bool ReplaceWith(const std::wstring& from, const std::wstring& to);
 
 }  // namespace ormi::win32
