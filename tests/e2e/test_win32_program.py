@@ -129,6 +129,29 @@ class WindowsJobFileTest(unittest.TestCase):
                 self.assertEqual(completed.returncode, status, completed.stderr)
                 self.assertIn(message, completed.stderr.decode("utf-8"))
 
+    def test_a_read_only_output_is_kept_whole(self):
+        # A file Windows will not replace, with the read-only attribute (which Wine takes from
+        # the Unix mode): the open step's copy fails with its message and the system's reason,
+        # the earlier output stays as it was and no temporary file is left beside it.
+        shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), self.folder)
+        win = wine.windows_path(self.folder)
+        out = os.path.join(self.folder, "out.docx")
+        earlier = b"an earlier output that must survive"
+        with open(out, "wb") as f:
+            f.write(earlier)
+        os.chmod(out, 0o444)
+        job = os.path.join(self.folder, "job.txt")
+        write_job(job, win + "\\lettera.docx", win + "\\out.docx", win + "\\out.log")
+        completed = wine.run_program(WINDOWS_BINARY, [wine.windows_path(job) + "#WORD"])
+        self.assertEqual(completed.returncode, 1, completed.stderr)
+        self.assertIn("Errore - Copia nel file di Output non riuscita",
+                      log_lines(os.path.join(self.folder, "out.log")))
+        self.assertIn(win + "\\out.docx: Permission denied", completed.stderr.decode("utf-8"))
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), earlier)
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["job.txt", "lettera.docx", "out.docx", "out.log"])
+
     def test_writer_copies_the_template_then_fails_to_open(self):
         shutil.copy(os.path.join(EXAMPLE, "lettera.docx"), self.folder)
         win = wine.windows_path(self.folder)
