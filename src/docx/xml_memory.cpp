@@ -30,6 +30,11 @@ std::mutex mutex;
 char* current = nullptr;  // chunk being cut
 std::size_t used = 0;     // bytes of it given out, headers included
 std::size_t chunks = 0;
+// Chunks whose blocks are all free, kept for the next documents (up to
+// kKeptChunks) rather than unmapped and mapped again.
+constexpr std::size_t kKeptChunks = 8;
+char* kept[kKeptChunks];
+std::size_t kept_count = 0;
 
 ChunkHeader* ChunkOf(void* block) {
   return reinterpret_cast<ChunkHeader*>(reinterpret_cast<std::uintptr_t>(block) &
@@ -39,9 +44,19 @@ ChunkHeader* ChunkOf(void* block) {
 // A chunk aligned to its size, so that a block's chunk is its address rounded
 // down.
 char* MapChunk() {
-  char* chunk = MapAlignedPages(kChunkSize, kChunkSize);
+  char* chunk = kept_count > 0 ? kept[--kept_count] : MapAlignedPages(kChunkSize, kChunkSize);
   if (chunk != nullptr) ++chunks;
   return chunk;
+}
+
+// A chunk whose blocks are all free: kept, or unmapped when enough are.
+void Release(char* chunk) {
+  --chunks;
+  if (kept_count < kKeptChunks) {
+    kept[kept_count++] = chunk;
+    return;
+  }
+  UnmapPages(chunk, kChunkSize);
 }
 
 void* FromHeap(std::size_t size) {
@@ -59,10 +74,7 @@ void* XmlAllocate(std::size_t size) {
   std::lock_guard<std::mutex> lock(mutex);
   if (current == nullptr || used + need > kChunkSize) {
     // The rest of a full chunk stays unused; the chunk goes when its blocks do.
-    if (current != nullptr && ChunkOf(current)->live == 0) {
-      UnmapPages(current, kChunkSize);
-      --chunks;
-    }
+    if (current != nullptr && ChunkOf(current)->live == 0) Release(current);
     current = MapChunk();
     if (current == nullptr) return nullptr;
     reinterpret_cast<ChunkHeader*>(current)->live = 0;
@@ -88,8 +100,7 @@ void XmlDeallocate(void* block) {
   if (reinterpret_cast<char*>(chunk) == current) {
     used = sizeof(ChunkHeader);  // cut again from its start
   } else {
-    UnmapPages(reinterpret_cast<char*>(chunk), kChunkSize);
-    --chunks;
+    Release(reinterpret_cast<char*>(chunk));
   }
 }
 

@@ -16,11 +16,13 @@ namespace ormi::word::engine {
 inline constexpr std::size_t kXmlChunkedBlockLimit = 512 * 1024;
 
 // pugixml's allocation pair; thread-safe. A block freed by XmlDeallocate goes
-// back with its chunk when every block of the chunk is free.
+// back with its chunk when every block of the chunk is free: the chunk is kept
+// for the next documents, up to eight chunks (those of the jobs a batch runs
+// side by side), and unmapped beyond.
 void* XmlAllocate(std::size_t size);
 void XmlDeallocate(void* block);
 
-// Chunks currently mapped (for tests).
+// Chunks with blocks in use or being cut (for tests).
 std::size_t XmlChunksInUse();
 
 // Makes pugixml use XmlAllocate and XmlDeallocate. Done once by the engine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace ormi::word::engine {
@@ -13,7 +14,7 @@ bool Aligned(void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
 
 // Pages of the size pugixml asks for fill several chunks; every block keeps
 // what was written into it, and the chunks go once their blocks are freed, in
-// any order.
+// any order (kept for the next document, a few of them, or unmapped).
 TEST(XmlMemory, ChunksGoWhenTheirBlocksAreFree) {
   const std::size_t before = XmlChunksInUse();
   std::vector<char*> blocks;
@@ -66,6 +67,30 @@ TEST(XmlMemory, FreedCurrentChunkIsReused) {
   const std::size_t chunks = XmlChunksInUse();
   for (int i = 0; i < 100; ++i) XmlDeallocate(XmlAllocate(100000));
   EXPECT_EQ(XmlChunksInUse(), chunks);
+}
+
+// The chunks of one document, freed, are those of the next one (ormi --batch
+// parses a document a job): their memory is not mapped and made present
+// again.
+TEST(XmlMemory, FreedChunksServeTheNextDocument) {
+  constexpr std::size_t kPage = 32768 + 40;
+  const auto fill = [&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 150; ++i) blocks.push_back(XmlAllocate(kPage));  // three chunks or more
+    return blocks;
+  };
+  const auto chunk_of = [](void* block) {
+    return reinterpret_cast<std::uintptr_t>(block) & ~((std::uintptr_t{2} << 20) - 1);
+  };
+  std::set<std::uintptr_t> first;
+  for (void* block : fill()) {
+    first.insert(chunk_of(block));
+    XmlDeallocate(block);
+  }
+  for (void* block : fill()) {
+    EXPECT_EQ(first.count(chunk_of(block)), 1u);
+    XmlDeallocate(block);
+  }
 }
 
 }  // namespace
