@@ -7,7 +7,12 @@
 # - the strict floor (word_floor_bench: untouched entries copied still
 #   compressed, only the main text parsed, serialized and deflated), once on
 #   the template and once on ORMI's output of it (the floor for the output's
-#   size): wall time and processor time.
+#   size): wall time and processor time;
+# - beside them, as a second column only, the floor for the output's size
+#   written durably (word_floor_bench --durable: one flush of the file and
+#   one of its folder, the least a write that survives a crash pays, where
+#   the strict floor flushes nothing). The ratios stay against the strict
+#   floor.
 #
 #   bench/run_word_bench.sh [RUNS] [SIZES...]
 #
@@ -49,6 +54,7 @@ for size in "${sizes[@]}"; do
   : >"$work/base.txt"
   : >"$work/floor.txt"
   : >"$work/outfloor.txt"
+  : >"$work/durable.txt"
   : >"$work/before.txt"
   (cd "$folder" && "$ormi" job.txt "#WORD" >/dev/null 2>&1) || true  # warm-up
   for ((i = 0; i < runs; i++)); do
@@ -59,14 +65,16 @@ for size in "${sizes[@]}"; do
     measure "$baseline" "$folder/template.docx" "$folder/baseline.docx" >>"$work/base.txt"
     measure "$floor" "$folder/template.docx" "$folder/floor.docx" >>"$work/floor.txt"
     measure "$floor" "$folder/out.docx" "$folder/outfloor.docx" >>"$work/outfloor.txt"
+    measure "$floor" --durable "$folder/out.docx" "$folder/durable.docx" >>"$work/durable.txt"
   done
   col() { cut -d' ' -f"$2" "$work/$1.txt" | median; }
   # One row of the floor table: label, then the file of the timed ormi.
   floor_row() {
     awk -v s="$1" -v ot="$(col "$2" 1)" -v oc="$(col "$2" 3)" -v os="$(col "$2" 4)" \
-      -v ft="$(col floor 1)" -v fc="$(col floor 3)" -v gt="$(col outfloor 1)" -v gc="$(col outfloor 3)" 'BEGIN {
-      printf "%-10s %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f\n", s, ot, ft, gt,
-             ot / ft, ot / gt, oc, fc, gc, oc / fc, oc / gc, os }'
+      -v ft="$(col floor 1)" -v fc="$(col floor 3)" -v gt="$(col outfloor 1)" -v gc="$(col outfloor 3)" \
+      -v dt="$(col durable 1)" -v dc="$(col durable 3)" 'BEGIN {
+      printf "%-10s %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f %6.2f %6.2f %9.4f %9.4f %9.4f\n", s, ot, ft, gt,
+             ot / ft, ot / gt, oc, fc, gc, oc / fc, oc / gc, os, dt, dc }'
   }
   floors+=$(floor_row "$size" ormi)$'\n'
   if [ -n "$before" ]; then floors+=$(floor_row "before" before)$'\n'; fi
@@ -81,9 +89,10 @@ for size in "${sizes[@]}"; do
            om / 1024, bm / 1024, (bm > 0 ? om / bm : 0) }'
 done
 echo
-echo "strict floor (wall time, then processor time; ratios: ormi / floor, ormi / floor for the output; then ormi's system time)"
-printf "%-10s %9s %9s %9s %6s %6s %9s %9s %9s %6s %6s %9s\n" paragraphs "ormi s" "floor s" "out fl s" ratio ratio \
-  "ormi cpu" "floor cpu" "out cpu" ratio ratio "ormi sys"
+echo "strict floor (wall time, then processor time; ratios: ormi / floor, ormi / floor for the output; then ormi's system time;"
+echo "last, the floor for the output written durably, wall and processor time, for comparison only)"
+printf "%-10s %9s %9s %9s %6s %6s %9s %9s %9s %6s %6s %9s %9s %9s\n" paragraphs "ormi s" "floor s" "out fl s" ratio ratio \
+  "ormi cpu" "floor cpu" "out cpu" ratio ratio "ormi sys" "durab s" "durab cpu"
 printf "%s" "$floors"
 if [ -n "${seconds[10000]:-}" ] && [ -n "${seconds[100000]:-}" ]; then
   awk -v a="${seconds[10000]}" -v b="${seconds[100000]}" \

@@ -3,10 +3,15 @@
 // (word/document.xml) is inflated, parsed with pugixml, serialized and
 // deflated at level 6 again, with the libraries ORMI uses.
 //
-//   word_floor_bench INPUT.docx OUTPUT.docx
+//   word_floor_bench [--durable] INPUT.docx OUTPUT.docx
 //
 // Run on a template it gives the floor of merging that template; run on
 // ORMI's own output of it, the floor for a main text of the output's size.
+// libzip writes the output to a temporary file and renames it, flushing
+// nothing to disk. --durable adds what a write that must survive a crash
+// costs at least: one flush of the written file and one of its folder.
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -32,10 +37,25 @@ int Fail(const char* what) {
   return 1;
 }
 
+bool Flush(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = fsync(fd) == 0;
+  return close(fd) == 0 && flushed;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: word_floor_bench INPUT.docx OUTPUT.docx");
+  const bool durable = argc == 4 && std::string(argv[1]) == "--durable";
+  if (durable) ++argv, --argc;
+  if (argc != 3) return Fail("usage: word_floor_bench [--durable] INPUT.docx OUTPUT.docx");
   std::ifstream in(argv[1], std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) return Fail("cannot read the input");
@@ -89,6 +109,9 @@ int main(int argc, char** argv) {
     zip_file_set_mtime(output, index, st.mtime, 0);
   }
   if (zip_close(output) != 0) return Fail("cannot write the output");
+  if (durable && (!Flush(argv[2], O_RDONLY) || !Flush(FolderOf(argv[2]), O_RDONLY | O_DIRECTORY))) {
+    return Fail("cannot flush the output");
+  }
   zip_discard(input);
   return 0;
 }
