@@ -71,7 +71,9 @@ std::string Nested(std::size_t depth) {
 // A large part is deflated in blocks on several threads while it is
 // serialized: whatever the pieces the serializer hands over and the number
 // of threads, the bytes are the same, they read back as the content through
-// libzip, and they are hardly larger than libzip's own deflating.
+// libzip, and they are hardly larger than libzip's own deflating. One thread
+// behind a serializer that hands over a megabyte at once finds the blocks
+// after its own waiting and goes on into them in one stream.
 TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
   std::string text;
   for (int i = 0; text.size() < 700 * 1024; ++i) {
@@ -84,7 +86,7 @@ TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
        {text, std::string(), std::string(engine::kDeflateBlockSize, 'x')}) {
     std::optional<std::string> first;
     for (auto [piece, threads] :
-         {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}}) {
+         {std::pair<std::size_t, unsigned>{1, 1}, {4093, 3}, {1 << 20, 8}, {1 << 20, 1}}) {
       SCOPED_TRACE(::testing::Message() << content.size() << " bytes, pieces " << piece << ", "
                                         << threads << " threads");
       engine::ZipWriter writer;
