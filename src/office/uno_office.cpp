@@ -12,11 +12,13 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
 #include <mutex>
 #include <optional>
 #include <rtl/bootstrap.hxx>
 #include <stdexcept>
 #include <thread>
+#include <typelib/typedescription.hxx>
 
 #include "office/uno_string.h"
 #include "office/uno_url.h"
@@ -30,6 +32,29 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// The bridge turns every failed call into an exception through
+// cppu::getCaughtException(), which rethrows it through the two methods of the
+// helper's own interface "cppuhelper.detail.XExceptionThrower". Nothing holds
+// their type descriptions between calls: when the calls of two threads fail at
+// once (the run's call and the liveness question, as an office that stopped
+// answering is ended), one thread can find a description freed by the other,
+// and the bridge calls through a null one (SIGSEGV). Held here for the whole
+// process, after a first exception has made them, they stay.
+void HoldExceptionThrowerTypes() {
+  try {
+    throw css::uno::RuntimeException();
+  } catch (const css::uno::RuntimeException&) {
+    cppu::getCaughtException();
+  }
+  static const css::uno::TypeDescription held[] = {
+      css::uno::TypeDescription(
+          rtl::OUString::createFromAscii("cppuhelper.detail.XExceptionThrower::throwException")),
+      css::uno::TypeDescription(
+          rtl::OUString::createFromAscii("cppuhelper.detail.XExceptionThrower::rethrowException")),
+  };
+  (void)held;
+}
+
 // The client side of the bridge, once per process, from the office of the
 // first run's options. The URE must be told where LibreOffice keeps its
 // bootstrap settings before anything else, or it looks beside ORMI's own
@@ -40,6 +65,7 @@ Reference<css::uno::XComponentContext> LocalContext(const std::string& program_d
         FileUrlFromPath(Utf16FromUtf8(program_dir) + u"/fundamentalrc");
     if (!url) throw std::runtime_error("office program folder without a file URL");
     rtl::Bootstrap::setIniFilename(ToOUString(*url));
+    HoldExceptionThrowerTypes();
     return cppu::defaultBootstrap_InitialComponentContext();
   }();
   return context;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "platform/child_process.h"
@@ -44,10 +45,24 @@ void EndGroup() {
   for (int i = 0; i < count && i < kMaxFiles; ++i) unlink(g_files[i]);
 }
 
-void OnFatalSignal(int signal_number) {
+// What each fatal signal did before the hook was installed: the default, or
+// a handler of the process's own (a sanitizer's, which reports the fault).
+struct sigaction g_previous[std::size(kFatalSignals)];
+
+void OnFatalSignal(int signal_number, siginfo_t* info, void* context) {
   EndGroup();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
+  // The signal then goes on as it would have gone without the hook.
+  std::size_t i = 0;
+  while (i + 1 < std::size(kFatalSignals) && kFatalSignals[i] != signal_number) ++i;
+  const struct sigaction& previous = g_previous[i];
+  sigaction(signal_number, &previous, nullptr);
+  if (previous.sa_flags & SA_SIGINFO) {
+    previous.sa_sigaction(signal_number, info, context);
+  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal_number);
+  } else {
+    ::raise(signal_number);
+  }
 }
 
 void InstallExitHooks() {
@@ -55,15 +70,17 @@ void InstallExitHooks() {
   if (installed) return;
   installed = true;
   std::atexit(EndGroup);
-  for (int signal_number : kFatalSignals) {
-    struct sigaction current {};
-    sigaction(signal_number, nullptr, &current);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    const int signal_number = kFatalSignals[i];
+    sigaction(signal_number, nullptr, &g_previous[i]);
     // A signal the caller chose to ignore stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
+    if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    // On the thread's alternate stack when it has one: a thread that ran out
+    // of stack still ends the group.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigaction(signal_number, &action, nullptr);
   }
 }

@@ -1,12 +1,14 @@
 #include "platform/child_process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -99,6 +101,46 @@ TEST_F(ChildProcessTest, KillGroupEndsTheProgramAndItsHelpers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_FALSE(ProcessAlive(helper));
+}
+
+// A fatal signal ends the program's group, then goes on to the handler the
+// process had before (a sanitizer's, which reports the fault, or a caller's).
+TEST_F(ChildProcessTest, AFatalSignalEndsTheGroupThenReachesTheHandlerBefore) {
+  // Each death test runs in a new process, whose first start installs the
+  // hooks over the handler it has then.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // That process runs this test afresh: it writes into this test's folder.
+  setenv("ORMI_CHILD_TEST_FOLDER", folder_.c_str(), 0);
+  const std::filesystem::path folder = std::getenv("ORMI_CHILD_TEST_FOLDER");
+  for (int signal_number : {SIGSEGV, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const std::filesystem::path helper = folder / ("helper-" + std::to_string(signal_number));
+    EXPECT_EXIT(
+        {
+          if (folder_ != folder) std::filesystem::remove_all(folder_);
+          struct sigaction before {};
+          before.sa_handler = [](int) { _exit(42); };
+          sigaction(signal_number, &before, nullptr);
+          std::unique_ptr<ChildProcess> child = SystemProcesses().Start(
+              Shell("sleep 60 & echo $! > " + helper.string() + ".tmp; mv " + helper.string() +
+                    ".tmp " + helper.string() + "; wait"));
+          for (int i = 0; i < 2000 && !std::filesystem::exists(helper); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          raise(signal_number);
+          _exit(1);
+        },
+        ::testing::ExitedWithCode(42), "");
+    std::stringstream content;
+    content << std::ifstream(helper).rdbuf();
+    const ProcessId pid = std::atoll(content.str().c_str());
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 400 && ProcessAlive(pid); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(ProcessAlive(pid));
+  }
+  unsetenv("ORMI_CHILD_TEST_FOLDER");
 }
 
 TEST_F(ChildProcessTest, OnlyRunnableProgramsStart) {
