@@ -19,9 +19,11 @@
 # BUILD names the build folder (default build/ beside bench/); WORK the folder
 # for the generated files (default a temporary one). BEFORE names another
 # ormi binary (an earlier build) to time in turn with this one, run for run,
-# on the same files; its rows follow, marked "before". Times come from
-# measure.py (wall clock to the microsecond, peak resident memory, processor
-# and system time).
+# on the same files; its rows follow, marked "before". WINDOWS names the
+# Windows program (build-windows/ormi.exe) to time in turn too, under wine64
+# in a private prefix made in WORK and kept warm for the whole series; its rows
+# are marked "wine". Times come from measure.py (wall clock to the
+# microsecond, peak resident memory, processor and system time).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,9 +37,31 @@ ormi=$build/ormi
 baseline=$build/word_baseline_bench
 floor=$build/word_floor_bench
 before=${BEFORE:-}
+windows=${WINDOWS:-}
 for program in "$ormi" "$baseline" "$floor" ${before:+"$before"}; do
   [ -x "$program" ] || { echo "missing $program: build the targets ormi, word_baseline_bench and word_floor_bench" >&2; exit 1; }
 done
+
+# The Windows program runs as the Wine tests run it (tests/e2e/wine.py): a
+# prefix of its own, made once, and one program kept on its desktop (cmd.exe
+# waiting for a key, its input a pipe of this script), so that no run starts
+# or waits for Wine's desktop process; the prefix's server ends with the script.
+wine_run=()
+if [ -n "$windows" ]; then
+  [ -f "$windows" ] || { echo "missing $windows: scripts/setup.sh builds it" >&2; exit 1; }
+  windows=$(realpath "$windows")
+  wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  mkdir -p "$work/wine/tmp"
+  wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$work/wine/prefix"
+            TMPDIR="$work/wine/tmp" WINEDEBUG=-all)
+  "${wine_env[@]}" "$wine" wineboot -i >/dev/null 2>&1
+  mkfifo "$work/wine/keep"
+  "${wine_env[@]}" "$wine" cmd.exe /c pause <"$work/wine/keep" >/dev/null 2>&1 &
+  exec 9>"$work/wine/keep"
+  trap 'exec 9>&-; wait; "${wine_env[@]}" "$wineserver" -k 2>/dev/null || true; rm -rf "$work/wine"' EXIT
+  wine_run=("${wine_env[@]}" "$wine" "$windows")
+fi
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
@@ -56,11 +80,18 @@ for size in "${sizes[@]}"; do
   : >"$work/outfloor.txt"
   : >"$work/durable.txt"
   : >"$work/before.txt"
+  : >"$work/wine.txt"
   (cd "$folder" && "$ormi" job.txt "#WORD" >/dev/null 2>&1) || true  # warm-up
+  if [ -n "$windows" ]; then
+    (cd "$folder" && "${wine_run[@]}" job.txt "#WORD" >/dev/null 2>&1) || true
+  fi
   for ((i = 0; i < runs; i++)); do
     (cd "$folder" && measure "$ormi" job.txt "#WORD") >>"$work/ormi.txt"
     if [ -n "$before" ]; then
       (cd "$folder" && measure "$before" job.txt "#WORD") >>"$work/before.txt"
+    fi
+    if [ -n "$windows" ]; then
+      (cd "$folder" && measure "${wine_run[@]}" job.txt "#WORD") >>"$work/wine.txt"
     fi
     measure "$baseline" "$folder/template.docx" "$folder/baseline.docx" >>"$work/base.txt"
     measure "$floor" "$folder/template.docx" "$folder/floor.docx" >>"$work/floor.txt"
@@ -78,6 +109,7 @@ for size in "${sizes[@]}"; do
   }
   floors+=$(floor_row "$size" ormi)$'\n'
   if [ -n "$before" ]; then floors+=$(floor_row "before" before)$'\n'; fi
+  if [ -n "$windows" ]; then floors+=$(floor_row "wine" wine)$'\n'; fi
 
   ot=$(cut -d' ' -f1 "$work/ormi.txt" | median)
   bt=$(cut -d' ' -f1 "$work/base.txt" | median)
