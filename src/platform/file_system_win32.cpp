@@ -307,8 +307,9 @@ class Win32FileSystem : public FileSystem {
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {nullptr, LastReason(native)};
     auto log = std::make_unique<Win32AppendFile>(file, native);
-    if (truncate) {
-      // Emptied through a handle of its own, which may write anywhere.
+    if (truncate && GetFileType(file) == FILE_TYPE_DISK) {
+      // Emptied through a handle of its own, which may write anywhere; a
+      // device (NUL) has nothing to empty.
       Handle emptying(CreateFileW(wide.c_str(), GENERIC_WRITE, kShare, nullptr, TRUNCATE_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!emptying.Valid()) return {nullptr, LastReason(native)};

@@ -121,6 +121,13 @@ TEST(Win32FileSystemTest, AReadOnlyLogOrAFolderIsNoLog) {
   EXPECT_EQ(ReadTestFile(log), "uno\r\ndue\r\ntre\r\n");
   EXPECT_EQ(files->OpenForAppend(Utf16FromUtf8(folder.path()), false).error,
             folder.path() + ": Permission denied");
+  // The null device is a log on purpose, emptied or not.
+  for (bool truncate : {false, true}) {
+    SCOPED_TRACE(truncate);
+    OpenedAppendFile null_log = files->OpenForAppend(u"NUL", truncate);
+    ASSERT_NE(null_log.file, nullptr) << null_log.error;
+    EXPECT_TRUE(null_log.file->Append("riga\r\n"));
+  }
 }
 
 TEST(Win32FileSystemTest, SameFileTellsOneFileByAnyOfItsNames) {
