@@ -21,6 +21,12 @@ constexpr std::size_t kWindow = 32 * 1024;
 // Four threads keep up with one serializing; each more costs memory (its
 // deflate state and the blocks in flight) for little time.
 constexpr unsigned kMaxThreads = 4;
+// Blocks that may wait for a thread: with two, a thread often finds the
+// block after its own still waiting and goes on into it. As many as there are
+// threads saved a few dictionaries more, but the first block in the queue,
+// which the serializer waits for when the queue is full, then often took its
+// neighbour along and ended later, and the serializing with it.
+constexpr unsigned kWaitingBlocks = 2;
 
 // A block's content and the content's last kWindow bytes before it. The
 // thread that deflates a block may go on into the block after it, if no
@@ -219,12 +225,7 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
         if (current.size() == kDeflateBlockSize) {
-          if (!pool) {
-            // As many blocks waiting as threads: a thread that reaches a
-            // waiting block's neighbour goes on into it in one stream.
-            const unsigned count = ThreadCount(threads);
-            pool.emplace(count, collect, count);
-          }
+          if (!pool) pool.emplace(ThreadCount(threads), collect, kWaitingBlocks);
           submit(take_block());
           current.reserve(kDeflateBlockSize);
         }
