@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -21,23 +20,11 @@ constexpr std::size_t kWindow = 32 * 1024;
 // Four threads keep up with one serializing; each more costs memory (its
 // deflate state and the blocks in flight) for little time.
 constexpr unsigned kMaxThreads = 4;
-// Blocks that may wait for a thread: with two, a thread often finds the
-// block after its own still waiting and goes on into it. As many as there are
-// threads saved a few dictionaries more, but the first block in the queue,
-// which the serializer waits for when the queue is full, then often took its
-// neighbour along and ended later, and the serializing with it.
-constexpr unsigned kWaitingBlocks = 2;
 
-// A block's content and the content's last kWindow bytes before it. The
-// thread that deflates a block may go on into the block after it, if no
-// thread has taken that one yet: its stream, continued across the sync flush,
-// gives the bytes a fresh stream primed with the dictionary would give, and
-// skips the priming.
+// A block's content and the content's last kWindow bytes before it.
 struct BlockInput {
   std::string dictionary;
   std::string data;
-  std::atomic<bool> taken{false};
-  std::shared_ptr<BlockInput> next;  // once submitted; guarded by the chain's mutex
 };
 
 struct DeflatedBlock {
@@ -60,15 +47,11 @@ class BlockCompressor {
   BlockCompressor(const BlockCompressor&) = delete;
   BlockCompressor& operator=(const BlockCompressor&) = delete;
 
-  // `fresh`: a new stream primed with the block's dictionary; otherwise the
-  // stream goes on from the block before, which it deflated last.
-  DeflatedBlock Compress(BlockInput& block, bool fresh) {
-    if (fresh) {
-      if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
-      if (!block.dictionary.empty() &&
-          deflateSetDictionary(&stream_, Bytes(block.dictionary), Size(block.dictionary)) != Z_OK) {
-        throw WordError("cannot deflate");
-      }
+  DeflatedBlock Compress(BlockInput& block) {
+    if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
+    if (!block.dictionary.empty() &&
+        deflateSetDictionary(&stream_, Bytes(block.dictionary), Size(block.dictionary)) != Z_OK) {
+      throw WordError("cannot deflate");
     }
     DeflatedBlock result;
     stream_.next_in = Bytes(block.data);
@@ -110,40 +93,7 @@ class KeptCompressors {
  public:
   DeflatedBlock Compress(BlockInput& block) {
     std::unique_ptr<BlockCompressor> compressor = Take();
-    DeflatedBlock result = compressor->Compress(block, true);
-    Keep(std::move(compressor));
-    return result;
-  }
-  // Deflates `block` unless another thread took it, and goes on into each
-  // block after it that no thread has taken when the stream reaches the block
-  // before; what a block holds is released once deflated.
-  DeflatedBlock CompressRun(std::shared_ptr<BlockInput> block, std::mutex& chain) {
-    DeflatedBlock result;
-    if (block->taken.exchange(true)) return result;
-    // The next block is taken before this one is deflated: another thread
-    // free meanwhile would take it, and its own dictionary with it.
-    auto take_next = [&chain](const BlockInput& from) {
-      std::shared_ptr<BlockInput> next;
-      {
-        std::lock_guard lock(chain);
-        next = from.next;
-      }
-      if (next && next->taken.exchange(true)) next.reset();
-      return next;
-    };
-    std::unique_ptr<BlockCompressor> compressor = Take();
-    std::shared_ptr<BlockInput> next = take_next(*block);
-    result = compressor->Compress(*block, true);
-    Release(*block);
-    while (next) {
-      block = std::move(next);
-      next = take_next(*block);
-      DeflatedBlock more = compressor->Compress(*block, false);
-      Release(*block);
-      result.out += more.out;
-      result.crc = crc32_combine(result.crc, more.crc, static_cast<z_off_t>(more.size));
-      result.size += more.size;
-    }
+    DeflatedBlock result = compressor->Compress(block);
     Keep(std::move(compressor));
     return result;
   }
@@ -168,11 +118,6 @@ class KeptCompressors {
       kept_.push_back(std::move(compressor));
     } catch (const std::bad_alloc&) {
     }
-  }
-
-  static void Release(BlockInput& block) {
-    block.data = std::string();
-    block.dictionary = std::string();
   }
 
   std::mutex mutex_;
@@ -200,9 +145,6 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
     result.size += block.size;
   };
   {
-    // Links each submitted block to the one submitted before it.
-    std::mutex chain;
-    std::shared_ptr<BlockInput> previous;
     // Started with the second block: content of one block is deflated here.
     std::optional<OrderedPool<DeflatedBlock>> pool;
     std::string current, tail;
@@ -215,17 +157,12 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
       return block;
     };
     auto submit = [&](std::shared_ptr<BlockInput> block) {
-      {
-        std::lock_guard lock(chain);
-        if (previous) previous->next = block;
-      }
-      previous = block;
-      pool->Submit([block, &chain] { return g_compressors.CompressRun(block, chain); });
+      pool->Submit([block] { return CompressBlock(*block); });
     };
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
         if (current.size() == kDeflateBlockSize) {
-          if (!pool) pool.emplace(ThreadCount(threads), collect, kWaitingBlocks);
+          if (!pool) pool.emplace(ThreadCount(threads), collect);
           submit(take_block());
           current.reserve(kDeflateBlockSize);
         }

@@ -5,7 +5,6 @@
 // thrown to the submitter, in the task's place in the order.
 #pragma once
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,9 +24,8 @@ class OrderedPool {
 
   // Starts up to `threads` threads. Where the system refuses one (no memory
   // for its stack), the pool works with those it has; with none at all the
-  // refusal is thrown, the threads of a pool never left unjoined. Up to
-  // `waiting` tasks wait for a thread before Submit waits.
-  OrderedPool(unsigned threads, std::function<void(Result&)> collect, unsigned waiting = 1)
+  // refusal is thrown, the threads of a pool never left unjoined.
+  OrderedPool(unsigned threads, std::function<void(Result&)> collect)
       : collect_(std::move(collect)) {
     try {
       threads_.reserve(threads);
@@ -35,7 +33,7 @@ class OrderedPool {
     } catch (...) {
       if (threads_.empty()) throw;
     }
-    max_in_flight_ = threads_.size() + std::max(waiting, 1u);
+    max_in_flight_ = threads_.size() + 1;
   }
   // Stops the threads once their current tasks end; results not collected
   // are dropped.
