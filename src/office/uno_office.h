@@ -43,6 +43,7 @@ class UnoOffice {
   UnoOffice& operator=(const UnoOffice&) = delete;
 
   const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
+  const css::uno::Reference<css::uno::XComponentContext>& Context() const { return context_; }
   const css::uno::Reference<css::frame::XDispatchHelper>& DispatchHelper() const {
     return dispatch_helper_;
   }

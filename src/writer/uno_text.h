@@ -64,6 +64,9 @@ class UnoTextElement {
  public:
   UnoTextElement() = default;
   explicit UnoTextElement(css::uno::Reference<css::uno::XInterface> element);
+  // A paragraph known to be one: no call to the office to tell.
+  explicit UnoTextElement(const css::uno::Reference<css::text::XTextRange>& paragraph)
+      : element_(paragraph), paragraph_(paragraph) {}
 
   bool IsValid() const { return element_.is(); }
   // True for a paragraph, false for a table.
@@ -83,6 +86,8 @@ class UnoTextElement {
   // `with_texts` the texts are left empty.
   std::vector<UnoTextPortion> Portions(bool with_texts) const;
   UnoTable AsTable() const;
+  const css::uno::Reference<css::uno::XInterface>& Get() const { return element_; }
+  const css::uno::Reference<css::text::XTextRange>& Paragraph() const { return paragraph_; }
   void Release() {
     element_.clear();
     paragraph_.clear();

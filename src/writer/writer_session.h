@@ -14,6 +14,7 @@
 #include "office/uno_office.h"
 #include "template/block_state.h"
 #include "writer/uno_document.h"
+#include "writer/uno_paragraph_write.h"
 #include "writer/uno_text.h"
 #include "writer/writer_substitution.h"
 
@@ -60,10 +61,6 @@ void EndOfficeAfterFailure(WriterSession& session);
 
 // One pass over the document (writer_walk.cpp).
 void WalkWriterDocument(WriterSession& session);
-// Writes the references SubstituteInText replaced in the paragraph, whose
-// text was `original`, by changing only their characters (writer_walk.cpp).
-void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& original,
-                       const std::u16string& result, const std::vector<TextEdit>& edits);
 // One table met by the walk (writer_table.cpp); the table is the current element.
 void ProcessWriterTable(WriterSession& session, bool evaluate_directives);
 // The document-wide replacement that ends a walk (writer_replace_all.cpp).

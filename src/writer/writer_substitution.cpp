@@ -9,6 +9,11 @@ namespace ormi {
 
 int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks,
                      std::vector<TextEdit>* edits) {
+  return SubstituteInText(job.variables, job.run, text, column, marks, edits);
+}
+
+int SubstituteInText(const VariableTable& variables, RunState& run, std::u16string& text,
+                     int column, CntMarks* marks, std::vector<TextEdit>* edits) {
   int row_count = 0;
   std::size_t from = 0;
   const std::size_t length_limit = text.size() + kMaxParagraphGrowth;
@@ -17,7 +22,7 @@ int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks
     std::optional<ReferenceSpan> span = NextReference(text, from);
     if (!span) break;
     std::u16string name = text.substr(span->NameStart(), span->NameLength());
-    Lookup found = FindVariable(job.variables, name);
+    Lookup found = FindVariable(variables, name);
     if (column != 0 && marks != nullptr && ToUpper(name.substr(0, 3)) == u"CNT") {
       marks->row_found = true;
       row_count = found.row_count;
@@ -31,11 +36,11 @@ int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks
     }
     std::u16string replacement;
     if (found.entry != 0) {
-      replacement = WriterText(RenderValue(job.variables[found.entry], name));
-      ++job.run.ResolvedCount;
+      replacement = WriterText(RenderValue(variables[found.entry], name));
+      ++run.ResolvedCount;
     } else {
       replacement = name;
-      ++job.run.UnresolvedCount;
+      ++run.UnresolvedCount;
     }
     if (edits != nullptr)
       edits->push_back({span->open, span->close - span->open + 1, replacement.size()});

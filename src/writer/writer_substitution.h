@@ -48,6 +48,10 @@ struct TextEdit {
 // given, receives the replacements in the order they were made.
 int SubstituteInText(Job& job, std::u16string& text, int column, CntMarks* marks,
                      std::vector<TextEdit>* edits = nullptr);
+// The same over a variable table and the statistics it counts in, without
+// the rest of a job (the walk that runs inside the office).
+int SubstituteInText(const VariableTable& variables, RunState& run, std::u16string& text,
+                     int column, CntMarks* marks, std::vector<TextEdit>* edits = nullptr);
 
 // A change of the paragraph as it was read: `length` characters from `start`
 // (the first of them the opening "&" of a reference) give way to `text`, which

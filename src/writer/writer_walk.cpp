@@ -2,7 +2,12 @@
 // blocks, substitution, tables), then, when the pass inserted nothing, the
 // header of the page style "Standard" and the document-wide replacement.
 #include <algorithm>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
 
+#include "office/uno_string.h"
 #include "writer/uno_search.h"
 #include "writer/writer_session.h"
 #include "writer/writer_substitution.h"
@@ -24,25 +29,92 @@ void SubstituteParagraph(WriterSession& session, const UnoTextElement& paragraph
   WriteSubstitution(paragraph, original, text, edits);
 }
 
-// The plain-text piece of the paragraph that holds the characters of `edit`,
-// or nothing when they reach into something else: a field or the anchor of a
-// note, which show a text of their own, or a frame or a mark within them.
-const UnoTextPortion* PortionHolding(const std::vector<UnoTextPortion>& portions,
-                                     const std::vector<std::size_t>& starts,
-                                     const ParagraphEdit& edit) {
-  const UnoTextPortion* holder = nullptr;
-  const std::size_t end = edit.start + edit.length;
-  for (std::size_t k = 0; k < portions.size(); ++k) {
-    const std::size_t from = starts[k];
-    const std::size_t to = from + portions[k].text.size();
-    if (portions[k].is_text) {
-      if (holder == nullptr && from <= edit.start && edit.start < to) holder = &portions[k];
-    } else if ((from < end && to > edit.start && to > from) || (from > edit.start && from < end)) {
-      return nullptr;
+// The walk component inside the office (walk_component.cpp), when the office
+// has it: the search and the substitution of plain paragraphs are done there,
+// one call for many paragraphs.
+class InOfficeWalk {
+ public:
+  static std::optional<InOfficeWalk> Create(const WriterSession& session) {
+    if (!session.office) return std::nullopt;
+    const css::uno::Reference<css::uno::XComponentContext>& context = session.office->Context();
+    if (!context.is()) return std::nullopt;
+    css::uno::Reference<css::task::XJob> job;
+    try {
+      job.set(context->getServiceManager()->createInstanceWithContext("org.ormi.Walk", context),
+              css::uno::UNO_QUERY);
+    } catch (const css::uno::Exception&) {
+      return std::nullopt;
+    }
+    if (!job.is()) return std::nullopt;
+    InOfficeWalk walk;
+    walk.job_ = job;
+    const VariableTable& variables = session.job.variables;
+    const sal_Int32 count = variables.Count();
+    css::uno::Sequence<rtl::OUString> names(count), values(count);
+    css::uno::Sequence<sal_Int32> rows(count);
+    std::u16string types;
+    for (int i = 1; i <= count; ++i) {
+      names[i - 1] = ToOUString(variables[i].Name);
+      values[i - 1] = ToOUString(variables[i].Value);
+      rows[i - 1] = variables[i].Row;
+      types.push_back(variables[i].Type);
+    }
+    walk.Call({Named("Action", css::uno::Any(rtl::OUString("Variables"))),
+               Named("Names", css::uno::Any(names)), Named("Values", css::uno::Any(values)),
+               Named("Rows", css::uno::Any(rows)),
+               Named("Types", css::uno::Any(ToOUString(types)))});
+    return walk;
+  }
+
+  // BodyElementsWithAmpersand() inside the office, with each element's kind:
+  // 0 a paragraph without a directive, 1 a directive paragraph, 2 a table.
+  std::optional<std::vector<UnoTextElement>> Search(const UnoDocument& document,
+                                                    std::vector<int>& kinds) {
+    css::uno::Any found = Call({Named("Action", css::uno::Any(rtl::OUString("Search"))),
+                                Named("Document", css::uno::Any(document.Get()))});
+    css::uno::Sequence<css::uno::Any> parts;
+    if (!(found >>= parts) || parts.getLength() != 3) return std::nullopt;
+    css::uno::Sequence<css::uno::Reference<css::text::XTextRange>> paragraphs;
+    css::uno::Sequence<css::uno::Reference<css::uno::XInterface>> tables;
+    css::uno::Sequence<sal_Int16> kind_list;
+    parts[0] >>= paragraphs;
+    parts[1] >>= tables;
+    parts[2] >>= kind_list;
+    std::vector<UnoTextElement> elements;
+    kinds.clear();
+    for (sal_Int32 i = 0; i < kind_list.getLength(); ++i) {
+      kinds.push_back(kind_list[i]);
+      elements.push_back(kind_list[i] == 2 ? UnoTextElement(tables[i])
+                                           : UnoTextElement(paragraphs[i]));
+    }
+    return elements;
+  }
+
+  // The references of the found paragraphs [from, to), all of kind 0.
+  void Substitute(std::size_t from, std::size_t to, RunState& run) {
+    css::uno::Any counts_any = Call({Named("Action", css::uno::Any(rtl::OUString("Substitute"))),
+                                     Named("From", css::uno::Any(static_cast<sal_Int32>(from))),
+                                     Named("To", css::uno::Any(static_cast<sal_Int32>(to)))});
+    css::uno::Sequence<sal_Int32> counts;
+    if ((counts_any >>= counts) && counts.getLength() == 2) {
+      run.ResolvedCount += counts[0];
+      run.UnresolvedCount += counts[1];
     }
   }
-  return holder;
-}
+
+ private:
+  static css::beans::NamedValue Named(const char* name, const css::uno::Any& value) {
+    return css::beans::NamedValue(rtl::OUString::createFromAscii(name), value);
+  }
+  css::uno::Any Call(std::initializer_list<css::beans::NamedValue> arguments) {
+    css::uno::Sequence<css::beans::NamedValue> sequence(static_cast<sal_Int32>(arguments.size()));
+    sal_Int32 i = 0;
+    for (const css::beans::NamedValue& argument : arguments) sequence[i++] = argument;
+    return job_->execute(sequence);
+  }
+
+  css::uno::Reference<css::task::XJob> job_;
+};
 
 // Removes the element the walk is visiting. The last paragraph of a text
 // cannot go; it is emptied instead.
@@ -126,7 +198,8 @@ void WalkEveryBodyElement(WriterSession& session, const UnoText& body) {
 // that leaves a false block open, every element is visited in turn up to the
 // end of that block.
 void WalkCandidates(WriterSession& session, const UnoText& body,
-                    const std::vector<UnoTextElement>& candidates) {
+                    const std::vector<UnoTextElement>& candidates, InOfficeWalk* in_office,
+                    const std::vector<int>& kinds) {
   std::vector<UnoTextElement> visited_tables;
   auto visit = [&] {
     if (!session.current_element.IsParagraph()) visited_tables.push_back(session.current_element);
@@ -135,6 +208,15 @@ void WalkCandidates(WriterSession& session, const UnoText& body,
   std::size_t next = 0;
   while (next < candidates.size()) {
     session.job.display.RunPendingEvents();
+    // No false block is open here: a stretch of plain paragraphs is
+    // substituted inside the office, in one call.
+    if (in_office != nullptr && kinds[next] == 0) {
+      std::size_t end = next;
+      while (end < candidates.size() && kinds[end] == 0) ++end;
+      in_office->Substitute(next, end, session.job.run);
+      next = end;
+      continue;
+    }
     session.current_element = candidates[next++];
     visit();
     if (!session.blocks.InFalseBlock()) {
@@ -177,67 +259,6 @@ void WalkCandidates(WriterSession& session, const UnoText& body,
 
 }  // namespace
 
-void WriteSubstitution(const UnoTextElement& paragraph, const std::u16string& original,
-                       const std::u16string& result, const std::vector<TextEdit>& edits) {
-  if (result == original) return;
-  std::optional<std::vector<ParagraphEdit>> plan = PlanParagraphEdits(original, result, edits);
-  if (plan) {
-    // A paragraph of one plain piece (the common case) is told without
-    // reading its pieces' texts: it is the paragraph's own.
-    std::vector<UnoTextPortion> portions = paragraph.Portions(false);
-    if (portions.size() == 1 && portions[0].is_text) {
-      portions[0].text = original;
-    } else {
-      portions = paragraph.Portions(true);
-    }
-    std::vector<std::size_t> starts;
-    std::u16string shown;
-    for (const UnoTextPortion& portion : portions) {
-      starts.push_back(shown.size());
-      shown += portion.text;
-    }
-    // Where each edit begins: its piece, how far into it, and whether the
-    // piece holds the whole edit and a character before it.
-    struct Place {
-      const UnoTextPortion* portion;
-      std::size_t offset;
-      bool formatted_as_before;
-    };
-    std::vector<Place> places;
-    for (const ParagraphEdit& edit : *plan) {
-      const UnoTextPortion* holder =
-          shown == original ? PortionHolding(portions, starts, edit) : nullptr;
-      if (holder == nullptr) {
-        plan.reset();
-        break;
-      }
-      const std::size_t from = starts[holder - portions.data()];
-      places.push_back(
-          {holder, edit.start - from,
-           edit.start > from && edit.start + edit.length <= from + holder->text.size()});
-    }
-    if (plan) {
-      // From the last to the first, so that each change leaves the places of
-      // those before it where they were.
-      // One cursor for the paragraph, and each piece's start asked once.
-      css::uno::Reference<css::text::XTextCursor> cursor =
-          portions[0].range->getText()->createTextCursor();
-      std::vector<css::uno::Reference<css::text::XTextRange>> piece_starts(portions.size());
-      for (std::size_t k = plan->size(); k-- > 0;) {
-        const ParagraphEdit& edit = (*plan)[k];
-        auto& start = piece_starts[static_cast<std::size_t>(places[k].portion - portions.data())];
-        if (!start.is()) start = places[k].portion->range->getStart();
-        ReplaceCharacters(cursor, start, places[k].offset, edit.length, edit.text,
-                          places[k].formatted_as_before);
-      }
-      return;
-    }
-  }
-  // References that reach into a field or a note's anchor, as the office
-  // shows them: the paragraph is written whole.
-  paragraph.SetString(result);
-}
-
 void WalkWriterDocument(WriterSession& session) {
   Job& job = session.job;
   job.StartWalk();
@@ -257,10 +278,15 @@ void WalkWriterDocument(WriterSession& session) {
   // With "&UPDATE" the view's selection follows every paragraph, and with
   // declared table names every table needs a look at its first cell.
   std::optional<std::vector<UnoTextElement>> candidates;
-  if (!job.settings.Update && job.table_names.Count() == 0)
-    candidates = BodyElementsWithAmpersand(session.document, body);
+  std::optional<InOfficeWalk> in_office;
+  std::vector<int> kinds;
+  if (!job.settings.Update && job.table_names.Count() == 0) {
+    in_office = InOfficeWalk::Create(session);
+    candidates = in_office ? in_office->Search(session.document, kinds)
+                           : BodyElementsWithAmpersand(session.document, body);
+  }
   if (candidates) {
-    WalkCandidates(session, body, *candidates);
+    WalkCandidates(session, body, *candidates, in_office ? &*in_office : nullptr, kinds);
   } else {
     WalkEveryBodyElement(session, body);
   }
