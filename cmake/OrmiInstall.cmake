@@ -5,6 +5,8 @@
 #   bin/ormi                      the program
 #   lib/ormi/*.so                 its modules, found at run time beside the
 #                                 binary or in ../lib/ormi relative to it
+#   lib/ormi/ormi_walk.rdb        the walk component's registration, which
+#                                 the private office is started with
 #   share/man/man1/ormi.1         the manual page, from doc/ormi.1.md and the
 #                                 README (doc/make_man_page.py, with pandoc)
 #   share/doc/ormi/               the README and the bundled example job
@@ -16,6 +18,13 @@ install(TARGETS ormi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ormi_display LIBRARY DESTINATION lib/ormi)
 if(TARGET ormi_office_module)
   install(TARGETS ormi_office_module LIBRARY DESTINATION lib/ormi)
+endif()
+# The walk component, which the private office loads: its library and its
+# registration, side by side (the registration names the library relative to
+# itself).
+if(TARGET ormi_walk)
+  install(TARGETS ormi_walk LIBRARY DESTINATION lib/ormi)
+  install(FILES ${CMAKE_BINARY_DIR}/ormi_walk.rdb DESTINATION lib/ormi)
 endif()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/lettera.txt examples/lettera.docx

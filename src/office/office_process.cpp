@@ -109,15 +109,15 @@ std::vector<std::string> OfficeProcess::CommandLine(const OfficeStartOptions& op
     args.push_back(flag);
   }
   args.push_back("--accept=pipe,name=" + pipe_name + ";urp;StarOffice.ComponentContext");
-  // Prototype: the walk component's registration, added to the services the
-  // office reads (those of its installation and its extensions).
-  if (const char* walk = std::getenv("ORMI_WALK_RDB"); walk != nullptr && *walk != 0) {
+  // A registration of more services, added to those the office reads (its
+  // installation's and its extensions', as its own settings list them).
+  if (!options.services_url.empty()) {
     args.push_back(
         std::string("-env:URE_MORE_SERVICES=${${$ORIGIN/lounorc:PKG_UserUnoFile}:UNO_SERVICES} "
                     "${${$ORIGIN/lounorc:PKG_SharedUnoFile}:UNO_SERVICES} "
                     "${${$ORIGIN/lounorc:PKG_BundledUnoFile}:UNO_SERVICES} "
                     "<$ORIGIN/services>* ") +
-        walk);
+        options.services_url);
   }
   return args;
 }

@@ -30,6 +30,9 @@ struct OfficeStartOptions {
   // Keep the office running when ORMI's process ends (a document left open
   // for the user). Otherwise the office dies with ORMI.
   bool may_outlive_ormi = false;
+  // The file URL of a registration of more UNO services for the office to
+  // load (the walk component's), or empty.
+  std::string services_url;
 };
 
 class OfficeProcess {

@@ -15,6 +15,10 @@ namespace ormi {
 // module cannot be found or loaded or lacks the symbol.
 void* FindModuleSymbol(const char* module, const char* symbol);
 
+// The path of the file `file` where modules are looked for (beside the
+// binary, then <prefix>/lib/ormi/), or empty when it is in neither.
+std::string FindModuleFile(const char* file);
+
 // Loads the shared library at `path` for the modules loaded after it: its
 // symbols resolve theirs, and a module that names it finds it loaded already.
 // Kept for the life of the process; false when it cannot be loaded.

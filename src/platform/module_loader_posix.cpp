@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -20,6 +21,16 @@ void* FindModuleSymbol(const char* module, const char* symbol) {
     if (void* address = dlsym(handle, symbol)) return address;
   }
   return nullptr;
+}
+
+std::string FindModuleFile(const char* file) {
+  const std::string binary_folder = FolderOfRunningBinary();
+  if (binary_folder.empty()) return {};
+  for (const std::string& folder : {binary_folder, binary_folder + "/../lib/ormi"}) {
+    const std::string path = folder + "/" + file;
+    if (access(path.c_str(), R_OK) == 0) return path;
+  }
+  return {};
 }
 
 bool LoadLibraryForModules(const std::string& path) {

@@ -18,4 +18,12 @@ void* FindModuleSymbol(const char* module, const char* symbol) {
   return reinterpret_cast<void*>(GetProcAddress(handle, symbol));
 }
 
+std::string FindModuleFile(const char* file) {
+  const std::string folder = FolderOfRunningBinary();
+  if (folder.empty()) return {};
+  const std::string path = folder + "\\" + file;
+  if (GetFileAttributesW(win32::Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) return {};
+  return path;
+}
+
 }  // namespace ormi

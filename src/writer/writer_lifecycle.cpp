@@ -11,6 +11,7 @@
 #include "office/office_location.h"
 #include "office/uno_print.h"
 #include "office/uno_url.h"
+#include "platform/module_loader.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
@@ -126,6 +127,12 @@ void OpenWriterDocument(WriterSession& session) {
   options.program_dir = FindOfficeProgramDir();
   options.visible = session.visible;
   options.may_outlive_ormi = LeftOpenForUser(session);
+  // The walk component, when it is installed beside the module.
+  const std::string walk_registration = FindModuleFile("ormi_walk.rdb");
+  if (!walk_registration.empty()) {
+    if (std::optional<std::u16string> url = FileUrlFromPath(Utf16FromUtf8(walk_registration)))
+      options.services_url = Utf8FromUtf16(*url);
+  }
   session.office_chosen = true;
   session.office = TakeKeptOffice(options.visible, options.may_outlive_ormi);
   if (!session.office) {
