@@ -27,6 +27,7 @@
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
+#include <exception>
 
 #include "office/uno_string.h"
 #include "writer/uno_paragraph_write.h"
@@ -46,6 +47,18 @@ constexpr char kServiceName[] = "org.ormi.Walk";
 class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:
   Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
+    // A C++ exception of ORMI's own code must not cross into the office's
+    // bridge, which knows only UNO exceptions: it would end the office.
+    try {
+      return Execute(arguments);
+    } catch (const css::uno::Exception&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw css::uno::RuntimeException(rtl::OUString::createFromAscii(e.what()), getXWeak());
+    }
+  }
+
+  Any Execute(const Sequence<css::beans::NamedValue>& arguments) {
     rtl::OUString action;
     Reference<css::lang::XComponent> document;
     Sequence<rtl::OUString> names, values;
