@@ -3,7 +3,11 @@
 // work on many paragraphs is done inside the office in one call instead of a
 // round trip for every step.
 //
-// Service "org.ormi.Walk", interface XJob; execute() takes named values:
+// Service ORMI_WALK_SERVICE (org.ormi.Walk_ with the build's version and
+// protocol number, writer/CMakeLists.txt), implementation
+// ORMI_WALK_IMPLEMENTATION: the component makes only its own build's, so a
+// program of another build finds no service and walks without it. Interface
+// XJob; execute() takes named values:
 //   Action "Search": Document (the text document). Finds the body's
 //     paragraphs and tables that hold an "&" (BodyElementsWithAmpersand) and
 //     keeps them; returns nothing when the search cannot be trusted, else a
@@ -41,8 +45,8 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
 
-constexpr char kImplementationName[] = "org.ormi.comp.Walk";
-constexpr char kServiceName[] = "org.ormi.Walk";
+constexpr char kImplementationName[] = ORMI_WALK_IMPLEMENTATION;
+constexpr char kServiceName[] = ORMI_WALK_SERVICE;
 
 class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:

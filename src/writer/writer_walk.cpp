@@ -40,7 +40,7 @@ class InOfficeWalk {
     if (!context.is()) return std::nullopt;
     css::uno::Reference<css::task::XJob> job;
     try {
-      job.set(context->getServiceManager()->createInstanceWithContext("org.ormi.Walk", context),
+      job.set(context->getServiceManager()->createInstanceWithContext(ORMI_WALK_SERVICE, context),
               css::uno::UNO_QUERY);
     } catch (const css::uno::Exception&) {
       return std::nullopt;

@@ -1,9 +1,10 @@
 """The walk component inside the office (ormi_walk.so with its registration
 ormi_walk.rdb beside the program): a merge with it gives the document, the
 counters and the messages of the same merge without it, which the program
-makes when the registration is not there."""
+makes when the registration is not there or comes from another build."""
 
 import os
+import re
 import shutil
 import tempfile
 import unittest
@@ -15,18 +16,36 @@ from ormi_e2e import Job, Variable
 from writer_e2e_support import Result, Template
 
 REGISTRATION = "ormi_walk.rdb"
+LIBRARY = "ormi_walk.so"
 
 
-def binary_without_component(folder):
-    """A copy of the program and its modules without the walk component's
-    registration; its path."""
+def program_copy(folder, name, registration=None):
+    """A copy of the program and its modules in folder/name, with the walk
+    component's library and `registration` as its registration when given,
+    without the component otherwise; the program's path."""
     source = os.path.dirname(ormi_e2e.BINARY)
-    target = os.path.join(folder, "senza-componente")
+    target = os.path.join(folder, name)
     os.mkdir(target)
-    for name in ("ormi", "ormi_writer.so", "ormi_display.so"):
-        if os.path.exists(os.path.join(source, name)):
-            shutil.copy2(os.path.join(source, name), target)
+    names = ["ormi", "ormi_writer.so", "ormi_display.so"]
+    if registration is not None:
+        names.append(LIBRARY)
+    for file in names:
+        if os.path.exists(os.path.join(source, file)):
+            shutil.copy2(os.path.join(source, file), target)
+    if registration is not None:
+        with open(os.path.join(target, REGISTRATION), "w", encoding="utf-8") as out:
+            out.write(registration)
     return os.path.join(target, "ormi")
+
+
+def of_another_build(registration, names):
+    """The registration with the names in `names` (the implementation's, the
+    service's) as another build of the component gives them."""
+    for name in names:
+        registration, count = re.subn(rf'"({re.escape(name)})_[0-9_]+"', r'"\1_0_9_0_1"',
+                                      registration)
+        assert count == 1, registration
+    return registration
 
 
 @unittest.skipIf(wine.is_windows_binary(ormi_e2e.BINARY), "no office on Windows")
@@ -36,7 +55,10 @@ class WalkComponentTest(unittest.TestCase):
             self.skipTest("no walk component beside the program")
         self.tmp = tempfile.TemporaryDirectory(prefix="ormi-walk-component-")
         self.folder = self.tmp.name
-        self.plain_binary = binary_without_component(self.folder)
+        self.plain_binary = program_copy(self.folder, "senza-componente")
+        with open(os.path.join(os.path.dirname(ormi_e2e.BINARY), REGISTRATION),
+                  encoding="utf-8") as registration:
+            self.registration = registration.read()
 
     def tearDown(self):
         self.tmp.cleanup()
@@ -57,7 +79,8 @@ class WalkComponentTest(unittest.TestCase):
             content = package.read("content.xml")
         return result, Result(out), content
 
-    def test_same_merge_with_and_without_the_component(self):
+    @staticmethod
+    def fixture():
         plain = [f"testo {i}" for i in range(40)]
         template = Template(header=["Ditta &NOME&"]).paragraphs(
             ["Gentile ", ("bold", "&NOME&"), " &COGNOME&, &NOME&&COGNOME&"],
@@ -74,8 +97,9 @@ class WalkComponentTest(unittest.TestCase):
                      Variable("TAB", "a\tb"),
                      Variable("CNTX", "uno", "C", "1"), Variable("CNTX", "due", "C", "2"),
                      Variable("CNTY", "1", "C", "1"), Variable("CNTY", "2", "C", "2")]
-        with_component = self.merge(ormi_e2e.BINARY, template, variables, "con")
-        without = self.merge(self.plain_binary, template, variables, "senza")
+        return template, variables
+
+    def assert_same_merge(self, with_component, without):
         result, doc, content = with_component
         plain_result, plain_doc, plain_content = without
         self.assertEqual(result.status, 0, result.stderr)
@@ -86,7 +110,27 @@ class WalkComponentTest(unittest.TestCase):
         for label in ("Risolte:", "Non Risolte:"):
             self.assertEqual(result.counter(label), plain_result.counter(label), label)
         self.assertEqual(result.messages(), plain_result.messages())
+        self.assertEqual(result.stderr, plain_result.stderr)
         self.assertIn("Gentile Mario Rossi, MarioRossi", doc.body())
+
+    def test_same_merge_with_and_without_the_component(self):
+        template, variables = self.fixture()
+        self.assert_same_merge(self.merge(ormi_e2e.BINARY, template, variables, "con"),
+                               self.merge(self.plain_binary, template, variables, "senza"))
+
+    def test_a_component_of_another_build_is_not_used(self):
+        # A registration of another build names a service this program does
+        # not ask for; a library of another build (here: a registration that
+        # names an implementation this library does not make) gives none.
+        template, variables = self.fixture()
+        without = self.merge(self.plain_binary, template, variables, "senza")
+        for label, names in (("registrazione", ["org.ormi.comp.Walk", "org.ormi.Walk"]),
+                             ("libreria", ["org.ormi.comp.Walk"])):
+            with self.subTest(label):
+                binary = program_copy(self.folder, f"altra-{label}",
+                                      of_another_build(self.registration, names))
+                self.assert_same_merge(
+                    self.merge(binary, template, variables, f"con-{label}"), without)
 
 
 if __name__ == "__main__":
