@@ -12,7 +12,6 @@ import glob
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 import wine
@@ -78,15 +77,14 @@ def uninstall_entry():
 
 
 def uninstall():
-    """The entry's silent uninstall command, waited for. The uninstaller runs a copy of itself
-    from the temporary folder, so that it can remove its own file, and returns at once: the
-    wait is for the entry, which it removes last."""
-    status = wine.run_command_line(WINDOWS_BINARY, uninstall_entry()["QuietUninstallString"],
-                                   timeout=120).returncode
-    deadline = time.monotonic() + 60
-    while uninstall_entry() is not None and time.monotonic() < deadline:
-        time.sleep(0.2)
-    return status
+    """The entry's silent uninstall command, waited for to its end. The uninstaller starts a
+    copy of itself from the temporary folder, so that it can remove its own file, and returns
+    at once; that copy does the work and ends later. The launcher waits for every process the
+    command started (ORMI_LAUNCH_WAIT_ALL), so that no uninstaller is still at work, holding
+    or deleting files, when the test goes on or the next installer starts."""
+    env = dict(os.environ, ORMI_LAUNCH_WAIT_ALL="1")
+    return wine.run_command_line(WINDOWS_BINARY, uninstall_entry()["QuietUninstallString"],
+                                 env=env, timeout=120).returncode
 
 
 class InstallerTest(unittest.TestCase):

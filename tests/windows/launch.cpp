@@ -5,6 +5,10 @@
 // program to give it any command line (runs of blanks, quotes, tabs). With
 // ORMI_LAUNCH_PID_FILE set, the started program's Windows process id is
 // written to that file once it runs, for a test that needs a live process.
+// With ORMI_LAUNCH_WAIT_ALL set, the program runs in a job object and the wait
+// goes on until every process of the job (it and all the processes it started,
+// which join the job) has ended: an uninstaller that starts a copy of itself
+// and ends at once is waited for until that copy has ended too.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +30,7 @@ std::wstring TakeVariable(const wchar_t* name) {
 
 int main() {
   const std::wstring pid_file = TakeVariable(L"ORMI_LAUNCH_PID_FILE");
+  const bool wait_all = !TakeVariable(L"ORMI_LAUNCH_WAIT_ALL").empty();
   const DWORD size = GetEnvironmentVariableW(L"ORMI_LAUNCH_COMMAND_LINE", nullptr, 0);
   if (size == 0) return 125;
   std::wstring command(size, L'\0');
@@ -35,9 +40,30 @@ int main() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  HANDLE job = nullptr;
+  HANDLE port = nullptr;
+  if (wait_all) {
+    job = CreateJobObjectW(nullptr, nullptr);
+    port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{};
+    association.CompletionKey = job;
+    association.CompletionPort = port;
+    if (!job || !port ||
+        !SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                                 sizeof association)) {
+      return 123;
+    }
+  }
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                      wait_all ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process)) {
     return 126;
+  }
+  if (wait_all) {
+    if (!AssignProcessToJobObject(job, process.hProcess)) {
+      TerminateProcess(process.hProcess, 123);
+      return 123;
+    }
+    ResumeThread(process.hThread);
   }
   if (!pid_file.empty()) {
     FILE* file = _wfopen(pid_file.c_str(), L"wb");
@@ -48,6 +74,16 @@ int main() {
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 127;
   GetExitCodeProcess(process.hProcess, &status);
+  if (wait_all) {
+    DWORD message = 0;
+    ULONG_PTR key = 0;
+    LPOVERLAPPED detail = nullptr;
+    while (GetQueuedCompletionStatus(port, &message, &key, &detail, INFINITE) &&
+           message != JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) {
+    }
+    CloseHandle(port);
+    CloseHandle(job);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(status);
