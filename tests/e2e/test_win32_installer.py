@@ -84,10 +84,14 @@ def uninstall():
     or deleting files, when the test goes on or the next installer starts."""
     env = dict(os.environ, ORMI_LAUNCH_WAIT_ALL="1")
     return wine.run_command_line(WINDOWS_BINARY, uninstall_entry()["QuietUninstallString"],
-                                 env=env, timeout=120).returncode
+                                 env=env, timeout=120)
 
 
 class InstallerTest(unittest.TestCase):
+    def assert_ran(self, completed):
+        """A run of the installer or uninstaller ended with status 0; else what Wine said."""
+        self.assertEqual(completed.returncode, 0, completed.stderr.decode("utf-8", "replace"))
+
     def tearDown(self):
         # A failed test leaves nothing installed to the next one.
         if uninstall_entry() is not None:
@@ -128,7 +132,7 @@ class InstallerTest(unittest.TestCase):
         })
 
     def test_installed_for_the_machine_merges_the_example_and_uninstalls(self):
-        self.assertEqual(install().returncode, 0)
+        self.assert_ran(install())
         self.assert_installed(DEFAULT_FOLDER)
 
         # The example as a user runs it: its job and template copied to a folder of their own,
@@ -143,13 +147,13 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual((completed.returncode, completed.stderr), (0, b""))
         assert_example_merged(self, work)
 
-        self.assertEqual(uninstall(), 0)
+        self.assert_ran(uninstall())
         self.assertIsNone(uninstall_entry())
         self.assertFalse(os.path.exists(unix_path(DEFAULT_FOLDER)))
 
     def test_installed_in_a_chosen_folder_leaves_the_users_files(self):
         folder = CHOSEN_FOLDER
-        self.assertEqual(install(folder).returncode, 0)
+        self.assert_ran(install(folder))
         self.assert_installed(folder)
         self.assertFalse(os.path.exists(unix_path(DEFAULT_FOLDER)))
 
@@ -158,7 +162,7 @@ class InstallerTest(unittest.TestCase):
         os.makedirs(os.path.join(root, "examples", "out"))
         with open(os.path.join(root, "examples", "out", "mia.docx"), "wb") as f:
             f.write(b"dell'utente")
-        self.assertEqual(uninstall(), 0)
+        self.assert_ran(uninstall())
         self.assertIsNone(uninstall_entry())
         self.assertEqual(files_under(root), ["examples/out/mia.docx"])
 
