@@ -48,14 +48,32 @@ def prefix():
         os.makedirs(os.path.join(_folder, "tmp"))
         os.makedirs(os.path.join(_folder, "temp"))
         atexit.register(_remove, _folder, _prefix)
-        completed = run([WINE, "wineboot", "-i"], timeout=300)
-        if completed.returncode != 0:
-            raise RuntimeError("wineboot failed: " + completed.stderr.decode("utf-8", "replace"))
+        _boot()
         _keep_desktop()
         for name in ("TEMP", "TMP"):
             run([WINE, "reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ",
                  "/d", "%ORMI_WINE_TEMP%", "/f"], timeout=120)
     return _prefix
+
+
+def _boot():
+    """Makes the prefix. On a loaded machine Wine's first start of a new prefix now and then
+    fails at once ("could not load kernel32.dll, status c0000135", the prefix half made); a
+    second start in a prefix made anew from nothing works, so the prefix gets three tries, each
+    after its server is ended and what the one before made is removed."""
+    for attempt in range(3):
+        completed = run([WINE, "wineboot", "-i"], timeout=300)
+        if completed.returncode == 0:
+            return
+        _end_server(_folder, _prefix)
+        shutil.rmtree(_prefix, ignore_errors=True)
+    raise RuntimeError("wineboot failed: " + completed.stderr.decode("utf-8", "replace"))
+
+
+def _end_server(folder, prefix_path):
+    env = dict(os.environ, WINEPREFIX=prefix_path, TMPDIR=os.path.join(folder, "tmp"))
+    subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
 def environment(base):
@@ -131,7 +149,5 @@ def _remove(folder, prefix_path):
         except subprocess.TimeoutExpired:
             _keeper.kill()
             _keeper.wait()
-    env = dict(os.environ, WINEPREFIX=prefix_path, TMPDIR=os.path.join(folder, "tmp"))
-    subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    _end_server(folder, prefix_path)
     shutil.rmtree(folder, ignore_errors=True)
