@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "job/job_fixture.h"
 #include "job/messages.h"
-#include "job/reporter.h"
-#include "platform/fakes.h"
 
 namespace ormi {
 namespace {
@@ -21,10 +20,8 @@ TEST(OutputCopyTest, AFailedCopyGivesItsMessageAndItsCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::FakeDisplay display;
-    testing::MemoryFileSystem files;
-    Reporter reporter(display);
-    Job job(reporter, display, files);
+    testing::JobFixture fixture;
+    auto& [display, files, reporter, job] = fixture;
     files.files[u"/in.docx"] = "template";
     files.files[u"/out.docx"] = "earlier";
     job.settings.FileIn = u" /in.docx ";
@@ -41,10 +38,8 @@ TEST(OutputCopyTest, AFailedCopyGivesItsMessageAndItsCause) {
 }
 
 TEST(OutputCopyTest, TheOpenLogIsNeverReplaced) {
-  testing::FakeDisplay display;
-  testing::MemoryFileSystem files;
-  Reporter reporter(display);
-  Job job(reporter, display, files);
+  testing::JobFixture fixture;
+  auto& [display, files, reporter, job] = fixture;
   files.files[u"/in.docx"] = "template";
   job.settings.FileIn = u"/in.docx";
   job.settings.FileOut = u"/out.docx";
@@ -59,10 +54,8 @@ TEST(OutputCopyTest, TheOpenLogIsNeverReplaced) {
 }
 
 TEST(OutputCopyTest, TheTemplateReplacesTheOutput) {
-  testing::FakeDisplay display;
-  testing::MemoryFileSystem files;
-  Reporter reporter(display);
-  Job job(reporter, display, files);
+  testing::JobFixture fixture;
+  auto& [display, files, reporter, job] = fixture;
   files.files[u"/in.docx"] = "template";
   files.files[u"/out.docx"] = "earlier";
   job.settings.FileIn = u"/in.docx";
