@@ -13,6 +13,9 @@
 # costs); CORE the processor the runs are pinned to (default 1). SINGLE_LETTERS
 # is how many letters the one-process-per-letter series runs (default all;
 # #SWRITER single runs take about a second each): its figure is per letter.
+# BEFORE names an earlier ormi binary whose single runs are timed too, in each
+# run right after this build's on the same letters (columns "before l/s" and
+# the batch's ratio to it).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,26 +29,40 @@ work=${WORK:-$(mktemp -d /var/tmp/ormi-batch-bench-XXXXXX)}
 core=${CORE:-1}
 single_letters=${SINGLE_LETTERS:-$letters}
 ormi=$build/ormi
+before=${BEFORE:-}
+[ -z "$before" ] || [ -x "$before" ] || { echo "missing $before" >&2; exit 1; }
 [ -x "$ormi" ] || { echo "missing $ormi: build the target ormi" >&2; exit 1; }
 
 python3 "$here/make_letters.py" "$work" "$letters"
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 now() { date +%s.%N; }
 
-printf "%-8s %8s %14s %14s %7s\n" editor letters "single l/s" "batch l/s" ratio
+time_single() {
+  local binary=$1 start end
+  rm -f "$work"/out/*
+  start=$(now)
+  while read -r job kind; do
+    taskset -c "$core" "$binary" "$job" "$kind" >/dev/null 2>&1 || true
+  done <"$work/single.list"
+  end=$(now)
+  awk -v n="$single_letters" -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", n / (b - a) }'
+}
+
+if [ -n "$before" ]; then
+  printf "%-8s %8s %14s %14s %7s %14s %7s\n" editor letters "single l/s" "batch l/s" ratio \
+    "before l/s" ratio
+else
+  printf "%-8s %8s %14s %14s %7s\n" editor letters "single l/s" "batch l/s" ratio
+fi
 for editor in "${editors[@]}"; do
   list=$work/$( [ "$editor" = WORD ] && echo word || echo writer ).list
   head -n "$single_letters" "$list" >"$work/single.list"
   : >"$work/single.txt"
   : >"$work/batch.txt"
+  : >"$work/before.txt"
   for ((i = 0; i < runs; i++)); do
-    rm -f "$work"/out/*
-    start=$(now)
-    while read -r job kind; do
-      taskset -c "$core" "$ormi" "$job" "$kind" >/dev/null 2>&1 || true
-    done <"$work/single.list"
-    end=$(now)
-    awk -v n="$single_letters" -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", n / (b - a) }' >>"$work/single.txt"
+    time_single "$ormi" >>"$work/single.txt"
+    [ -z "$before" ] || time_single "$before" >>"$work/before.txt"
 
     rm -f "$work"/out/*
     start=$(now)
@@ -57,6 +74,12 @@ for editor in "${editors[@]}"; do
   done
   single=$(median <"$work/single.txt")
   batch=$(median <"$work/batch.txt")
-  awk -v e="$editor" -v n="$letters" -v s="$single" -v b="$batch" \
-    'BEGIN { printf "%-8s %8d %14.1f %14.1f %7.2f\n", e, n, s, b, b / s }'
+  if [ -n "$before" ]; then
+    earlier=$(median <"$work/before.txt")
+    awk -v e="$editor" -v n="$letters" -v s="$single" -v b="$batch" -v p="$earlier" \
+      'BEGIN { printf "%-8s %8d %14.1f %14.1f %7.2f %14.1f %7.2f\n", e, n, s, b, b / s, p, b / p }'
+  else
+    awk -v e="$editor" -v n="$letters" -v s="$single" -v b="$batch" \
+      'BEGIN { printf "%-8s %8d %14.1f %14.1f %7.2f\n", e, n, s, b, b / s }'
+  fi
 done
