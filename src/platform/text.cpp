@@ -61,6 +61,16 @@ void AppendUtf16FromUtf8(std::u16string& out, std::string_view utf8) {
   out.resize(base + n);
   char16_t* ascii = out.data() + base;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while all sixteen are ASCII.
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ascii + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ascii + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
   for (; i < n && byte(i) < 0x80; ++i) ascii[i] = byte(i);
   out.resize(base + i);
   if (i == n) return;

@@ -25,6 +25,32 @@ TEST(Utf8Conversion, AsciiAccentsAndCharactersOutsideTheBasicPlane) {
   }
 }
 
+// Plain ASCII is widened sixteen bytes at a time: a character of two, three
+// or four bytes, or a damaged byte, at every place within and across those
+// blocks, and appending after text already there, give what they give alone.
+TEST(Utf8Conversion, AsciiBlocksAroundOtherCharacters) {
+  const struct {
+    const char* utf8;
+    std::u16string_view utf16;
+  } others[] = {{"\xC3\xA0", u"\u00E0"},
+                {"\xE2\x82\xAC", u"\u20AC"},
+                {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                {"\xFF", u"\uFFFD"}};
+  for (const auto& other : others) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      SCOPED_TRACE(testing::Message() << other.utf8 << " after " << before);
+      const std::string utf8 = std::string(before, 'a') + other.utf8 + std::string(17, 'b');
+      const std::u16string utf16 =
+          std::u16string(before, u'a') + std::u16string(other.utf16) + std::u16string(17, u'b');
+      EXPECT_EQ(Utf16FromUtf8(utf8), utf16);
+      std::u16string appended = u"xyz";
+      AppendUtf16FromUtf8(appended, utf8);
+      EXPECT_EQ(appended, u"xyz" + utf16);
+      EXPECT_EQ(Utf16FromUtf8(std::string(before, 'c')), std::u16string(before, u'c'));
+    }
+  }
+}
+
 TEST(Utf8Conversion, DamagedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf16FromUtf8("ab\xC3"), u"ab\uFFFD");
   EXPECT_EQ(Utf16FromUtf8("a\xFF"
