@@ -15,27 +15,6 @@ bool IsAncestorOrSelf(pugi::xml_node ancestor, pugi::xml_node node) {
   return false;
 }
 
-// Asks for the memory of paragraph `p`'s content before the walk reads it.
-// Nodes are made in document order, by the parser or a copy, each after the
-// one before, and the names and values the parser left in place lie in its
-// buffer in the same order: a paragraph's content lies between its own node
-// and that of what follows it, and its markup between their names. Read one
-// node after the other, each a miss, the content waits for each in turn;
-// asked for all at once, the misses overlap. Where the order does not hold
-// (content added later), a short span is asked for, which costs nothing but
-// the asking.
-void PrefetchContent(pugi::xml_node p) {
-  constexpr std::ptrdiff_t kLine = 64, kMost = 8192, kShort = 1024;
-  auto span = [&](const char* begin, const char* end) {
-    if (end <= begin || end - begin > kMost) end = begin + kShort;
-    for (const char* at = begin; at < end; at += kLine) __builtin_prefetch(at);
-  };
-  const pugi::xml_node after = p.next_sibling();
-  span(reinterpret_cast<const char*>(p.internal_object()),
-       reinterpret_cast<const char*>(after.internal_object()));
-  span(p.name(), after ? after.name() : nullptr);
-}
-
 }  // namespace
 
 std::shared_ptr<RangeState> DocumentState::NewCursor(const RangeState& range) {

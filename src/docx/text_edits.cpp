@@ -76,6 +76,7 @@ void DocumentState::SetText(RangeState& range, std::u16string_view raw) {
   } else if (range.kind == RangeKind::kStory || range.kind == RangeKind::kCell) {
     container = range.node;
     if (!container) throw WordError("this story has no text");
+    if (range.kind == RangeKind::kCell) PrefetchContent(container);
     if (Is(container, "w:body")) throw WordError("the main text cannot be replaced");
     std::vector<pugi::xml_node> doomed;
     for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {

@@ -254,6 +254,21 @@ pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before,
   return p;
 }
 
+void PrefetchContent(pugi::xml_node node) {
+  constexpr std::ptrdiff_t kLine = 64, kMost = 8192, kShort = 1024;
+  auto span = [&](const char* begin, const char* end) {
+    if (end <= begin || end - begin > kMost) end = begin + kShort;
+    for (const char* at = begin; at < end; at += kLine) __builtin_prefetch(at);
+  };
+  // The next node in the document outside this one: the last paragraph of a
+  // cell is followed by the next cell.
+  pugi::xml_node after = node.next_sibling();
+  for (pugi::xml_node up = node.parent(); !after && up; up = up.parent()) after = up.next_sibling();
+  span(reinterpret_cast<const char*>(node.internal_object()),
+       reinterpret_cast<const char*>(after.internal_object()));
+  span(node.name(), after ? after.name() : nullptr);
+}
+
 void CollectChildren(pugi::xml_node parent, const char* name, std::vector<pugi::xml_node>& out) {
   for (pugi::xml_node c = FirstElement(parent); c; c = NextElement(c)) {
     if (Is(c, name)) {

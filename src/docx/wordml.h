@@ -68,4 +68,15 @@ pugi::xml_node LastChild(pugi::xml_node node, const char* name);
 
 pugi::xml_node NewParagraphLike(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node model);
 
+// Asks for the memory of `node`'s content (a paragraph, a cell) before it is
+// read, and reads the node that follows it in the document. The parser and a
+// copy make nodes in document order, each after the one before, and the
+// parser leaves names and values in its buffer in the same order: a node's
+// content lies between its own node and the next one, and its markup between
+// their names. Read node after node, each a miss, the content waits for each
+// in turn; asked for at once, the misses overlap. Where the order does not
+// hold (content added later) a short span is asked for, at no cost but the
+// asking.
+void PrefetchContent(pugi::xml_node node);
+
 }  // namespace ormi::word::engine
