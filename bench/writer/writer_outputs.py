@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """What a change to the Writer back-end must leave as it was: merges the
 benchmark's generated documents (writer_bench.py) and every .odt of the
-corpus with `ormi job.txt "#SWRITER"` and writes, for each, the merged
+corpus with `ormi job.txt "#SWRITER"`, and with --letters N the first N
+letters of bench/make_letters.py through one `ormi --batch`, and writes, for each, the merged
 document's content.xml and styles.xml as text into OUTDIR, with the values the
 office writes afresh on every save left out (the revision marks of the edit
 session, "officeooo:rsid" and "officeooo:paragraph-rsid", the dates of date
@@ -9,7 +10,7 @@ and time fields, the numbers of change records and lists, and the names of
 automatic styles, which the office numbers in the order a session first used
 them), and the log. The outputs of two builds are compared with `diff -r`.
 
-Usage: writer_outputs.py ORMI OUTDIR [--sizes 1000,10000] [--corpus DIR]
+Usage: writer_outputs.py ORMI OUTDIR [--sizes 1000,10000] [--corpus DIR] [--letters N]
 """
 
 import argparse
@@ -98,6 +99,7 @@ def main():
     parser.add_argument("outdir")
     parser.add_argument("--sizes", default="1000,10000")
     parser.add_argument("--corpus", default="/work/shared/corpus")
+    parser.add_argument("--letters", type=int, default=0)
     args = parser.parse_args()
     binary = os.path.abspath(args.ormi)
     work = os.path.join(args.outdir, "work")
@@ -127,6 +129,28 @@ def main():
         if os.path.exists(job.file_out):
             write_parts(job.file_out, args.outdir, name)
         print(name, completed.returncode, flush=True)
+    if args.letters:
+        merge_letters(binary, env, os.path.join(work, "letters"), args.letters, args.outdir)
+
+
+def merge_letters(binary, env, folder, count, outdir):
+    """The first `count` letters of make_letters.py through one batch, as
+    run_batch_bench.sh runs them (one office for all)."""
+    subprocess.run([sys.executable, os.path.join(HERE, "..", "make_letters.py"), folder,
+                    str(count)], check=True, capture_output=True)
+    with open(os.path.join(folder, "writer.list"), "rb") as f:
+        jobs = f.read()
+    completed = subprocess.run([binary, "--batch"], input=jobs, env=env, capture_output=True)
+    with open(os.path.join(outdir, "letters.status"), "wb") as f:
+        f.write(completed.stdout.replace(os.fsencode(outdir), b"OUTDIR"))
+    for number in range(count):
+        name = "%04d" % number
+        with open(os.path.join(folder, "out", f"{name}-odt.log"), "rb") as f:
+            log = re.sub(rb"\d\d/\d\d/\d\d \d\d:\d\d:\d\d", b"", f.read())
+        with open(os.path.join(outdir, f"letter-{name}.log"), "wb") as f:
+            f.write(log.replace(os.fsencode(outdir), b"OUTDIR"))
+        write_parts(os.path.join(folder, "out", f"{name}.odt"), outdir, f"letter-{name}")
+    print("letters", completed.returncode, flush=True)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,12 @@
 
 namespace ormi {
 
+// The search for the candidates: an "&" and the text up to (not including)
+// the next "&" of the paragraph. The closing "&" is left out of the match so
+// that it can open the next candidate: in "Rossi & Figli &CITTA&" both
+// "& Figli " and "&CITTA" are met.
+inline constexpr char16_t kReplacementCandidatePattern[] = u"&[^&]+(?=&)";
+
 // For each candidate (its text, "&" first), the variable table entry whose
 // value replaces it, or 0. `follows_previous(k)` tells whether candidate k
 // starts where candidate k - 1 ends; it is asked only when needed.

@@ -63,8 +63,6 @@ void EndOfficeAfterFailure(WriterSession& session);
 void WalkWriterDocument(WriterSession& session);
 // One table met by the walk (writer_table.cpp); the table is the current element.
 void ProcessWriterTable(WriterSession& session, bool evaluate_directives);
-// The document-wide replacement that ends a walk (writer_replace_all.cpp).
-void ReplaceAllVariables(WriterSession& session);
 // A directive paragraph of the body or of a table cell (writer_insert.cpp).
 void DispatchWriterDirective(WriterSession& session, const UnoTextElement& paragraph,
                              const std::u16string& text);

@@ -63,7 +63,7 @@ class WalkComponentTest(unittest.TestCase):
     def tearDown(self):
         self.tmp.cleanup()
 
-    def merge(self, binary, template, variables, name):
+    def merge(self, binary, template, variables, name, flags=()):
         folder = os.path.join(self.folder, name)
         os.mkdir(folder)
         path = template.save(os.path.join(folder, "template.odt"))
@@ -71,8 +71,8 @@ class WalkComponentTest(unittest.TestCase):
         saved = ormi_e2e.BINARY
         ormi_e2e.BINARY = binary
         try:
-            result = Job(folder, path, out, variables, editor="SWRITER").run(
-                env={"TMPDIR": folder})
+            result = Job(folder, path, out, variables, editor="SWRITER",
+                         flags=list(flags)).run(env={"TMPDIR": folder})
         finally:
             ormi_e2e.BINARY = saved
         with zipfile.ZipFile(out) as package:
@@ -99,11 +99,12 @@ class WalkComponentTest(unittest.TestCase):
                      Variable("CNTY", "1", "C", "1"), Variable("CNTY", "2", "C", "2")]
         return template, variables
 
-    def assert_same_merge(self, with_component, without):
+    def assert_same_merge(self, with_component, without, expected="Gentile Mario Rossi, MarioRossi",
+                          status=0):
         result, doc, content = with_component
         plain_result, plain_doc, plain_content = without
-        self.assertEqual(result.status, 0, result.stderr)
-        self.assertEqual(plain_result.status, 0, plain_result.stderr)
+        self.assertEqual(result.status, status, result.stderr)
+        self.assertEqual(plain_result.status, status, plain_result.stderr)
         self.assertEqual(doc.body(), plain_doc.body())
         self.assertEqual(doc.header(), plain_doc.header())
         self.assertEqual(content, plain_content)
@@ -111,12 +112,44 @@ class WalkComponentTest(unittest.TestCase):
             self.assertEqual(result.counter(label), plain_result.counter(label), label)
         self.assertEqual(result.messages(), plain_result.messages())
         self.assertEqual(result.stderr, plain_result.stderr)
-        self.assertIn("Gentile Mario Rossi, MarioRossi", doc.body())
+        self.assertIn(expected, doc.body())
 
     def test_same_merge_with_and_without_the_component(self):
         template, variables = self.fixture()
         self.assert_same_merge(self.merge(ormi_e2e.BINARY, template, variables, "con"),
                                self.merge(self.plain_binary, template, variables, "senza"))
+
+    def test_false_blocks_removed_inside_the_office(self):
+        # What the office removes of a false block in one call, and the
+        # directives it hands back for their visit: nested blocks, an
+        # "&&ELSE" that opens the kept branch, a comment and an insertion in
+        # the dropped branch, a table, a directive that stays with its
+        # message, a directive as the body's last paragraph, a table whose
+        # cell opens a false block, a block that reaches the body's end.
+        variables = [Variable("NOME", "Mario"), Variable("COGNOME", "Rossi"),
+                     Variable("A", "1", "N")]
+        plain = [f"testo {i}" for i in range(3)]
+        cases = [
+            ("annidati", (), 1, Template(header=["&NOME&"]).paragraphs(
+                "prima &NOME&", "&&IF &A&=2", "no &NOME&", *plain, "&&IF &A&=1", "annidato",
+                "&&ELSE", "altro ramo", "&&ENDIF", "&&", "&&INSERT &FILE&").table(
+                [["&NOME& nel blocco"]]).paragraphs(
+                *plain, "&&ELSE", "sì &COGNOME&", "&&IF &A&=2", "&&ELSE", "dentro &NOME&",
+                "&&ENDIF", "&&ENDIF", "&&ENDIF", "dopo &NOME& fine", "&&IF &A&=2", "no",
+                "&&ENDIF"), "dopo Mario fine"),
+            ("cella", ("&OOVALUTACMDCELL",), 0, Template().paragraphs("prima &NOME&").table(
+                [["&&IF &A&=2", "&COGNOME&"], ["no", "no &NOME&"]]).paragraphs(
+                "ancora no &NOME&", *plain, "&&ENDIF", "sì &NOME& fine"), "sì Mario fine"),
+            ("fine", (), 0, Template().paragraphs(
+                "inizio &COGNOME& qui", *plain, "&&IF &A&=2", "no &NOME&", *plain, "ultimo"),
+             "inizio Rossi qui"),
+        ]
+        for name, flags, status, template, expected in cases:
+            with self.subTest(name):
+                self.assert_same_merge(
+                    self.merge(ormi_e2e.BINARY, template, variables, f"con-{name}", flags),
+                    self.merge(self.plain_binary, template, variables, f"senza-{name}", flags),
+                    expected, status)
 
     def test_a_component_of_another_build_is_not_used(self):
         # A registration of another build names a service this program does
