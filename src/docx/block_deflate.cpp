@@ -48,18 +48,29 @@ class BlockCompressor {
   BlockCompressor& operator=(const BlockCompressor&) = delete;
 
   DeflatedBlock Compress(BlockInput& block) {
-    if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
+    Start();
     if (!block.dictionary.empty() &&
         deflateSetDictionary(&stream_, Bytes(block.dictionary), Size(block.dictionary)) != Z_OK) {
       throw WordError("cannot deflate");
     }
+    return GoOn(block.data);
+  }
+
+  // A new stream, without a dictionary, for GoOn.
+  void Start() {
+    if (deflateReset(&stream_) != Z_OK) throw WordError("cannot deflate");
+  }
+  // The next block of the stream, ended with a sync flush: the same bytes as
+  // the block deflated alone with the 32 KiB before it as its dictionary
+  // (Compress), without hashing the dictionary again.
+  DeflatedBlock GoOn(std::string& data) {
     DeflatedBlock result;
-    stream_.next_in = Bytes(block.data);
-    stream_.avail_in = Size(block.data);
+    stream_.next_in = Bytes(data);
+    stream_.avail_in = Size(data);
     // Room for incompressible data and the flush marker; grown if ever short.
     // The room is kept from block to block and the output copied out at its
     // size, a few kilobytes for a document's text.
-    const std::size_t bound = deflateBound(&stream_, block.data.size()) + 64;
+    const std::size_t bound = deflateBound(&stream_, data.size()) + 64;
     if (room_.size() < bound) room_.resize(bound);
     std::size_t used = 0;
     for (;;) {
@@ -72,8 +83,8 @@ class BlockCompressor {
       room_.resize(room_.size() * 2);
     }
     result.out.assign(room_.data(), used);
-    result.crc = crc32_z(crc32(0, nullptr, 0), Bytes(block.data), block.data.size());
-    result.size = block.data.size();
+    result.crc = crc32_z(crc32(0, nullptr, 0), Bytes(data), data.size());
+    result.size = data.size();
     return result;
   }
 
@@ -98,7 +109,6 @@ class KeptCompressors {
     return result;
   }
 
- private:
   std::unique_ptr<BlockCompressor> Take() {
     {
       std::lock_guard lock(mutex_);
@@ -145,7 +155,11 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
     result.size += block.size;
   };
   {
-    // Started with the second block: content of one block is deflated here.
+    // The first blocks go on in one stream here; the threads start with the
+    // block after them.
+    std::unique_ptr<BlockCompressor> here = g_compressors.Take();
+    here->Start();
+    std::size_t blocks_here = 0;
     std::optional<OrderedPool<DeflatedBlock>> pool;
     std::string current, tail;
     auto take_block = [&] {
@@ -162,9 +176,19 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
     produce([&](const char* data, std::size_t size) {
       while (size > 0) {
         if (current.size() == kDeflateBlockSize) {
-          if (!pool) pool.emplace(ThreadCount(threads), collect);
-          submit(take_block());
-          current.reserve(kDeflateBlockSize);
+          if (blocks_here < kInlineDeflateBlocks) {
+            DeflatedBlock block = here->GoOn(current);
+            collect(block);
+            if (++blocks_here == kInlineDeflateBlocks) {
+              tail.assign(current, current.size() - kWindow);
+              g_compressors.Keep(std::move(here));
+            }
+            current.clear();
+          } else {
+            if (!pool) pool.emplace(ThreadCount(threads), collect);
+            submit(take_block());
+            current.reserve(kDeflateBlockSize);
+          }
         }
         std::size_t take = std::min(size, kDeflateBlockSize - current.size());
         current.append(data, take);
@@ -172,10 +196,16 @@ DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&
         size -= take;
       }
     });
-    // The last block is deflated here while the threads end the others.
-    DeflatedBlock last = CompressBlock(*take_block());
-    if (pool) pool->Finish();
-    collect(last);
+    // The last block is deflated here, while the threads end the others.
+    if (here) {
+      DeflatedBlock last = here->GoOn(current);
+      g_compressors.Keep(std::move(here));
+      collect(last);
+    } else {
+      DeflatedBlock last = CompressBlock(*take_block());
+      if (pool) pool->Finish();
+      collect(last);
+    }
   }
   // The final block: fixed Huffman codes, nothing but the end-of-block code.
   result.bytes += std::string_view("\x03\x00", 2);

@@ -15,6 +15,13 @@
 namespace ormi::word::engine {
 
 inline constexpr std::size_t kDeflateBlockSize = 128 * 1024;
+// The content's first blocks, up to 2 MiB, are deflated on the calling thread
+// as they are completed, in one stream that goes on across their sync flushes
+// (the same bytes as each block deflated alone with its dictionary); threads
+// start only for a part larger than that. Below it their start, their streams'
+// set-up and their memory cost more processor time than the 32 KiB dictionary
+// each block saves here, and on a busy machine more wall time than they win.
+inline constexpr std::size_t kInlineDeflateBlocks = 16;
 
 // Raw deflate output with what the zip entry records about its content.
 struct DeflatedContent {
@@ -24,10 +31,11 @@ struct DeflatedContent {
 };
 
 // What `produce` writes to its sink, deflated at level 6. `produce` runs on
-// the calling thread while the blocks it has completed are deflated by up to
-// `threads` others (0: one per core, at most four), started only once the
-// content passes one block; only a few blocks are held at a time. An
-// exception from `produce` is thrown here.
+// the calling thread, which deflates the first kInlineDeflateBlocks blocks
+// itself; the blocks completed after them are deflated by up to `threads`
+// others (0: one per core, at most four), started only once the content
+// passes those; only a few blocks are held at a time. An exception from
+// `produce` is thrown here.
 using ContentSink = std::function<void(const char* data, std::size_t size)>;
 DeflatedContent DeflateWhileProduced(const std::function<void(const ContentSink&)>& produce,
                                      unsigned threads = 0);

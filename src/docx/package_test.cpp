@@ -69,14 +69,14 @@ std::string Nested(std::size_t depth) {
 }
 
 // A large part is deflated in blocks on several threads while it is
-// serialized: whatever the pieces the serializer hands over and the number
-// of threads, the bytes are the same, they read back as the content through
-// libzip, and they are hardly larger than libzip's own deflating. One thread
-// behind a serializer that hands over a megabyte at once finds the blocks
-// after its own waiting and goes on into them in one stream.
+// serialized (past the blocks deflated on the serializing thread itself):
+// whatever the pieces the serializer hands over and the number of threads,
+// the bytes are the same, they read back as the content through libzip, and
+// they are hardly larger than libzip's own deflating.
 TEST(PackageTest, ContentDeflatedInBlocksReadsBackTheSameWhateverTheThreads) {
   std::string text;
-  for (int i = 0; text.size() < 700 * 1024; ++i) {
+  const std::size_t size = engine::kInlineDeflateBlocks * engine::kDeflateBlockSize + 700 * 1024;
+  for (int i = 0; text.size() < size; ++i) {
     text += "<w:p><w:r><w:t>riga " + std::to_string(i * 7919 % 100003) + "</w:t></w:r></w:p>";
   }
   engine::ZipWriter own;
