@@ -51,10 +51,12 @@ struct OpenedAppendFile {
 // No limit on the size of a file read.
 inline constexpr std::uint64_t kAnySize = ~std::uint64_t{0};
 
-// The copy of a file made for a target that did not exist, kept in a temporary
-// file beside the target until its content is final (FileSystem::StageCopy).
-// Destroying it without a successful Replace puts the copy in the target's
-// place as CopyFile would have: flushed to disk and renamed over it.
+// The copy of a file made for a target until the target's content is final
+// (FileSystem::StageCopy): for a target that did not exist, kept in a
+// temporary file beside it; over one that existed, in its place already, with
+// only the flush of its folder still to come. Destroying it without a
+// successful Replace leaves the copy in the target's place as CopyFile would
+// have: flushed to disk, renamed over it, the folder flushed.
 class StagedCopy {
  public:
   virtual ~StagedCopy() = default;
@@ -90,15 +92,20 @@ class FileSystem {
   // Copies the regular file `from` over `to` as WriteFile writes. A file is
   // never copied onto itself.
   virtual FileStatus CopyFile(const std::u16string& from, const std::u16string& to) = 0;
-  // A copy of the regular file `from` for `to`, when nothing is at `to`, that
-  // stays in a temporary file beside `to` until it is replaced by the final
-  // content or put in place as it is (StagedCopy): one new file where a copy
-  // and a later WriteFile make two, and one flush to disk. Meanwhile `to` is
-  // still missing, so a process killed then leaves it missing and the
-  // temporary file, which a later write to `to` removes as any other. Null
-  // when `to` exists, `from` cannot be read or no temporary file can be made,
-  // and where the service cannot stage copies: the caller then copies with
-  // CopyFile, which tells why it fails.
+  // A copy of the regular file `from` for `to` that waits for the final
+  // content (StagedCopy). When nothing is at `to`, the copy stays in a
+  // temporary file beside `to` until it is replaced by the final content or
+  // put in place as it is: one new file where a copy and a later WriteFile
+  // make two, and one flush to disk of each. Meanwhile `to` is still missing,
+  // so a process killed then leaves it missing and the temporary file, which a
+  // later write to `to` removes as any other. When `to` is a regular file, the
+  // copy is made at once as CopyFile makes it, but its folder is flushed only
+  // by the write that replaces it (one flush for both renames) or when the
+  // object ends: a crash before then may find the earlier file at `to`, never
+  // a part of either. Null when `to` is anything else, `from` cannot be read,
+  // the copy or its temporary file cannot be made, and where the service
+  // cannot stage copies: the caller then copies with CopyFile, which tells why
+  // it fails.
   virtual std::unique_ptr<StagedCopy> StageCopy(const std::u16string& from,
                                                 const std::u16string& to) {
     (void)from;

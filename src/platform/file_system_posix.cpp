@@ -69,9 +69,7 @@ Temporary CreateTemporaryBeside(const std::string& target) {
   return temporary;
 }
 
-namespace {
-
-void SyncFolderOf(const std::string& path) {
+void FlushFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0               ? std::string("/")
@@ -81,6 +79,8 @@ void SyncFolderOf(const std::string& path) {
   ::fsync(fd);
   ::close(fd);
 }
+
+namespace {
 
 // The owner and group of the regular file at `target` for the file open at
 // `fd` that replaces it, as far as the process may give them: its group when
@@ -97,7 +97,7 @@ void KeepOwnership(int fd, const std::string& target) {
 }  // namespace
 
 FileStatus CommitTemporary(int fd, const std::string& temporary, const std::string& target,
-                           mode_t mode) {
+                           mode_t mode, bool flush_folder) {
   FileStatus status;
   KeepOwnership(fd, target);
   if (::fchmod(fd, mode) != 0) status = FileStatus::Failed(Reason(temporary, errno));
@@ -112,7 +112,7 @@ FileStatus CommitTemporary(int fd, const std::string& temporary, const std::stri
     ::unlink(temporary.c_str());
     return status;
   }
-  SyncFolderOf(target);
+  if (flush_folder) FlushFolderOf(target);
   return status;
 }
 
@@ -209,6 +209,27 @@ class PosixStagedCopy : public StagedCopy {
   std::string bytes_;
 };
 
+// The copy over a file that existed, renamed in its place already; only the
+// flush of the folder waits, for the save, whose own flush makes both renames
+// durable, or for the end of the run.
+class PosixPlacedCopy : public StagedCopy {
+ public:
+  PosixPlacedCopy(std::string target, std::string bytes)
+      : target_(std::move(target)), bytes_(std::move(bytes)) {}
+  ~PosixPlacedCopy() override {
+    if (!flushed_) posix::FlushFolderOf(target_);
+  }
+
+  const std::string& Bytes() const override { return bytes_; }
+
+  FileStatus Replace(std::string_view bytes) override;
+
+ private:
+  std::string target_;
+  std::string bytes_;
+  bool flushed_ = false;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   bool FileExists(const std::u16string& path) override {
@@ -253,8 +274,13 @@ class PosixFileSystem : public FileSystem {
   }
 
   FileStatus CopyFile(const std::u16string& from, const std::u16string& to) override {
-    const std::string source = NativePath(from);
-    const std::string target = NativePath(to);
+    return Copy(NativePath(from), NativePath(to), true, nullptr);
+  }
+
+  // CopyFile, with the folder flushed after the rename or not; the bytes
+  // copied are kept in `copied` when it is given.
+  FileStatus Copy(const std::string& source, const std::string& target, bool flush_folder,
+                  std::string* copied) {
     const int in =
         ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // as ReadFile
     if (in < 0) return FileStatus::Failed(posix::Reason(source, errno));
@@ -283,6 +309,7 @@ class PosixFileSystem : public FileSystem {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) status = FileStatus::Failed(posix::Reason(source, errno));
       if (n <= 0) break;
+      if (copied != nullptr) copied->append(buffer, static_cast<std::size_t>(n));
       status = posix::WriteAll(temporary.fd, std::string_view(buffer, static_cast<std::size_t>(n)),
                                temporary.path);
       if (!status) break;
@@ -294,16 +321,23 @@ class PosixFileSystem : public FileSystem {
       return status;
     }
     return posix::CommitTemporary(temporary.fd, temporary.path, target,
-                                  posix::ModeReplacing(target));
+                                  posix::ModeReplacing(target), flush_folder);
   }
 
   std::unique_ptr<StagedCopy> StageCopy(const std::u16string& from,
                                         const std::u16string& to) override {
     const std::string target = NativePath(to);
+    if (target.empty()) return nullptr;
     struct stat existing;
-    if (target.empty() || ::lstat(target.c_str(), &existing) == 0 || errno != ENOENT) {
-      return nullptr;
+    if (::lstat(target.c_str(), &existing) == 0) {
+      // An existing file gets the copy at once, as CopyFile makes it, but for
+      // the flush of its folder; anything else there is left to CopyFile.
+      if (!S_ISREG(existing.st_mode)) return nullptr;
+      std::string copied;
+      if (!Copy(NativePath(from), target, false, &copied)) return nullptr;
+      return std::make_unique<PosixPlacedCopy>(target, std::move(copied));
     }
+    if (errno != ENOENT) return nullptr;
     FileContent content = ReadFile(from, kAnySize);
     if (!content) return nullptr;
     posix::Temporary temporary = posix::CreateTemporaryBeside(target);
@@ -396,6 +430,14 @@ class PosixFileSystem : public FileSystem {
 
 FileStatus PosixStagedCopy::PutInPlace(std::string_view bytes) {
   return PosixFileSystem().WriteFile(Utf16FromUtf8(target_), bytes);
+}
+
+// Written as WriteFile writes, the folder flushed after the rename; on
+// failure the copy stays in place.
+FileStatus PosixPlacedCopy::Replace(std::string_view bytes) {
+  FileStatus written = PosixFileSystem().WriteFile(Utf16FromUtf8(target_), bytes);
+  if (written) flushed_ = true;
+  return written;
 }
 
 }  // namespace

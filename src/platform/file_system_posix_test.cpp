@@ -262,31 +262,49 @@ TEST(FileSystemTest, ReusedListingRemovesTheStaleTemporariesOfEveryTarget) {
 }
 
 // A copy staged for a missing target is one temporary file beside it until
-// its final content takes the target's place, or the copy itself does.
+// its final content takes the target's place, or the copy itself does; over
+// an existing file it is in the target's place at once, as a copy, and the
+// final content replaces it there.
 TEST(FileSystemTest, AStagedCopyTakesTheTargetsPlaceOnceWithItsLastContent) {
   TempFolder folder;
   const std::string from = folder.Touch("in.docx", 0);
   const std::u16string target = Utf16FromUtf8(folder.Path("out.docx"));
   auto files = CreateFileSystem();
-  for (const bool replaced : {true, false}) {
-    SCOPED_TRACE(replaced ? "replaced" : "put in place");
-    std::unique_ptr<StagedCopy> copy = files->StageCopy(Utf16FromUtf8(from), target);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Bytes(), "x");
-    EXPECT_FALSE(folder.Has("out.docx"));
-    EXPECT_EQ(Entries(folder.Path("")), 2u);  // the template and the temporary file
-    if (replaced) {
-      EXPECT_TRUE(copy->Replace("merged"));
+  for (const bool existed : {false, true}) {
+    for (const bool replaced : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (existed ? "over a file, " : "new, ")
+                                        << (replaced ? "replaced" : "put in place"));
+      if (existed) folder.Touch("out.docx", 0, "earlier");
+      std::unique_ptr<StagedCopy> copy = files->StageCopy(Utf16FromUtf8(from), target);
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(copy->Bytes(), "x");
+      if (existed) {
+        EXPECT_EQ(Slurp(folder.Path("out.docx")), "x");
+      } else {
+        EXPECT_FALSE(folder.Has("out.docx"));
+      }
+      EXPECT_EQ(Entries(folder.Path("")), 2u);  // the template and the copy or its temporary
+      if (replaced) {
+        EXPECT_TRUE(copy->Replace("merged"));
+      }
+      copy.reset();
+      EXPECT_EQ(Slurp(folder.Path("out.docx")), replaced ? "merged" : "x");
+      EXPECT_EQ(Entries(folder.Path("")), 2u);
+      std::filesystem::remove(folder.Path("out.docx"));
     }
-    copy.reset();
-    EXPECT_EQ(Slurp(folder.Path("out.docx")), replaced ? "merged" : "x");
-    EXPECT_EQ(Entries(folder.Path("")), 2u);
-    // Nothing is staged over a file that exists, nor from one that does not.
-    EXPECT_EQ(files->StageCopy(Utf16FromUtf8(from), target), nullptr);
-    std::filesystem::remove(folder.Path("out.docx"));
-    EXPECT_EQ(files->StageCopy(Utf16FromUtf8(folder.Path("missing")), target), nullptr);
-    EXPECT_EQ(Entries(folder.Path("")), 1u);
   }
+  // Nothing is staged from a file that does not exist, onto the template
+  // itself, or over what is not a regular file: CopyFile tells why.
+  EXPECT_EQ(files->StageCopy(Utf16FromUtf8(folder.Path("missing")), target), nullptr);
+  EXPECT_EQ(files->StageCopy(Utf16FromUtf8(from), Utf16FromUtf8(from)), nullptr);
+  std::filesystem::create_symlink(from, folder.Path("out.docx"));
+  EXPECT_EQ(files->StageCopy(Utf16FromUtf8(from), target), nullptr);
+  std::filesystem::remove(folder.Path("out.docx"));
+  std::filesystem::create_directory(folder.Path("out.docx"));
+  EXPECT_EQ(files->StageCopy(Utf16FromUtf8(from), target), nullptr);
+  std::filesystem::remove(folder.Path("out.docx"));
+  EXPECT_EQ(Entries(folder.Path("")), 1u);
+  EXPECT_EQ(Slurp(from), "x");
 }
 
 }  // namespace

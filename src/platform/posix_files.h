@@ -38,10 +38,15 @@ Temporary CreateTemporaryBeside(const std::string& target);
 
 // Gives the temporary file open at `fd` the owner and group of the target it
 // replaces, as far as the process may, and the mode `mode`, flushes it to disk,
-// closes it and renames it over `target`, then flushes the folder. On failure
-// the temporary file is removed and the target is as it was. Closes `fd`
-// either way.
+// closes it and renames it over `target`, then flushes the folder (unless
+// `flush_folder` is false: the caller flushes it later, FlushFolderOf). On
+// failure the temporary file is removed and the target is as it was. Closes
+// `fd` either way.
 FileStatus CommitTemporary(int fd, const std::string& temporary, const std::string& target,
-                           mode_t mode);
+                           mode_t mode, bool flush_folder = true);
+
+// Flushes to disk the folder that holds `path`, so that the renames made in it
+// survive a crash. Never fails.
+void FlushFolderOf(const std::string& path);
 
 }  // namespace ormi::posix

@@ -1,7 +1,9 @@
 // The file service of one Word run: the job's own, except that the template's
-// copy at the output path may wait in its temporary file until the save
-// writes the merged document over it (FileSystem::StageCopy). A new output
-// then costs one new file and one flush to disk, not two of each. Until then
+// copy at the output path may wait for the save (FileSystem::StageCopy): a
+// new output's copy in its temporary file until the save writes the merged
+// document over it, which then costs one new file and one flush to disk, not
+// two of each; an existing output's copy in place at once, as always, but its
+// folder flushed by the save's own flush (three flushes, not four). Until then
 // the run reads the copy from here, as it would read it at the output path;
 // a run that ends without saving puts the copy in the output's place, flushed
 // to disk, when this object ends. Any other use of the output's name puts
@@ -20,7 +22,7 @@ class WordRunFiles : public FileSystem {
   explicit WordRunFiles(FileSystem& files) : files_(files) {}
   ~WordRunFiles() override { staged_.reset(); }
 
-  // The next copy over a missing `output` waits for the save.
+  // The next copy to `output` waits for the save.
   void StageCopyTo(const std::u16string& output);
 
   bool FileExists(const std::u16string& path) override;

@@ -11,13 +11,15 @@
 namespace ormi::word {
 namespace {
 
-// A file service in memory that stages copies: the staged copy is nowhere in
-// `files` until it is replaced or put in place.
+// A file service in memory that stages copies: a new output's staged copy is
+// nowhere in `files` until it is replaced or put in place; an existing
+// output's is in place at once.
 class StagingFiles : public testing::MemoryFileSystem {
  public:
   std::unique_ptr<StagedCopy> StageCopy(const std::u16string& from,
                                         const std::u16string& to) override {
-    if (files.count(to) != 0 || files.count(from) == 0) return nullptr;
+    if (files.count(from) == 0) return nullptr;
+    if (files.count(to) != 0) files[to] = files[from];
     return std::make_unique<Staged>(*this, to, files[from]);
   }
 
@@ -76,8 +78,8 @@ TEST(WordRunFilesTest, TheCopyIsTheOutputUntilTheSaveOrAnyOtherUse) {
   }
 }
 
-// Where nothing can be staged (an output that exists, or a service that does
-// not stage) the copy is made at once.
+// Over an output that exists, and where the service does not stage, the copy
+// is made at once.
 TEST(WordRunFilesTest, WithoutStagingTheCopyIsMadeAtOnce) {
   StagingFiles staging;
   staging.files[u"in"] = "tpl";
