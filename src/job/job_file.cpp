@@ -72,6 +72,16 @@ const std::array<char16_t, 256>& JobFileCharacters() {
   return kTable;
 }
 
+// The same, upper-cased: the characters of a name.
+const std::array<char16_t, 256>& JobFileUpperCharacters() {
+  static const std::array<char16_t, 256> kTable = [] {
+    std::array<char16_t, 256> table = JobFileCharacters();
+    for (char16_t& c : table) c = ToUpper(c);
+    return table;
+  }();
+  return kTable;
+}
+
 // The bytes of a field with the blanks at both ends removed. Only the blank
 // byte reads as U+0020, so this is the trimming of the converted text.
 std::string_view TrimBlanks(std::string_view bytes) {
@@ -87,15 +97,17 @@ void ParseLine(std::string_view bytes, Job& job) {
   auto character = [&](std::size_t i) {
     return i < bytes.size() ? characters[static_cast<unsigned char>(bytes[i])] : u' ';
   };
+  const std::array<char16_t, 256>& upper = JobFileUpperCharacters();
   const std::string_view name_bytes = TrimBlanks(bytes.substr(0, kRowColumn));
   std::u16string name(name_bytes.size(), u' ');
   for (std::size_t i = 0; i < name_bytes.size(); ++i) {
-    name[i] = ToUpper(characters[static_cast<unsigned char>(name_bytes[i])]);
+    name[i] = upper[static_cast<unsigned char>(name_bytes[i])];
   }
   char16_t row_chars[kTypeColumn - kRowColumn];
   for (std::size_t i = kRowColumn; i < kTypeColumn; ++i) row_chars[i - kRowColumn] = character(i);
   const std::u16string_view row_field(row_chars, kTypeColumn - kRowColumn);
-  const char16_t type = ToUpper(character(kTypeColumn));
+  const char16_t type =
+      kTypeColumn < bytes.size() ? upper[static_cast<unsigned char>(bytes[kTypeColumn])] : u' ';
   const std::string_view value_bytes =
       TrimBlanks(bytes.substr(std::min(bytes.size(), kValueColumn)));
   std::u16string value(value_bytes.size(), u' ');
