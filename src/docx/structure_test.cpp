@@ -89,6 +89,46 @@ TEST(StructureTest, CursorAndTextPassOverNodesThatAreNotElements) {
   EXPECT_EQ(left, (std::vector<std::u16string>{u"one\r", u"two\r\a", u"three\r"}));
 }
 
+// The cursor enters the elements that hold blocks, and no other: a
+// paragraph inside one is visited, one inside an element of a name alike (a
+// property, a deletion, a name that only begins so) is not.
+TEST(StructureTest, CursorEntersTheElementsThatHoldBlocks) {
+  const struct {
+    std::string open, close;
+    bool entered;
+  } cases[] = {
+      {"<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", true},
+      {"<w:customXml w:element=\"c\">", "</w:customXml>", true},
+      {"<w:ins w:id=\"1\" w:author=\"a\">", "</w:ins>", true},
+      {"<w:moveTo w:id=\"2\" w:author=\"a\">", "</w:moveTo>", true},
+      {"<w:smartTag w:element=\"s\">", "</w:smartTag>", true},
+      {"<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", true},
+      {"<w:del w:id=\"3\" w:author=\"a\">", "</w:del>", false},
+      {"<w:moveFrom w:id=\"4\" w:author=\"a\">", "</w:moveFrom>", false},
+      {"<w:sdtPr>", "</w:sdtPr>", false},
+      {"<w:tblPr>", "</w:tblPr>", false},
+      {"<w:insX>", "</w:insX>", false},
+      {"<w:bod>", "</w:bod>", false},
+      {"<v:tbl>", "</v:tbl>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    TempDir dir;
+    const std::string path =
+        dir.Write("t.docx", MakeDocx(P("one") + c.open + P("two") + c.close + P("three")));
+    Application app;
+    Document doc = app.Open(U(path));
+    std::vector<std::u16string> seen;
+    ParagraphCursor cursor = doc.Paragraphs();
+    while (std::optional<Paragraph> p = cursor.Next()) seen.push_back(p->GetRange().Text());
+    const std::u16string two = c.open.starts_with("<w:tbl>") ? u"two\r\a" : u"two\r";
+    const std::vector<std::u16string> expected =
+        c.entered ? std::vector<std::u16string>{u"one\r", two, u"three\r"}
+                  : std::vector<std::u16string>{u"one\r", u"three\r"};
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 TEST(StructureTest, DeletedContentHandlesThrow) {
   TempDir dir;
   Application app;

@@ -219,16 +219,42 @@ bool IsStoryRootName(const char* n) {
 bool IsBlockContainer(pugi::xml_node node) { return IsBlockContainer(node, node.name()); }
 
 bool IsBlockContainer(pugi::xml_node node, const char* n) {
-  static const char* const kLocalNames[] = {
-      "tbl",    "tr",       "tc",   "sdt",         "sdtContent", "customXml", "ins",
-      "moveTo", "smartTag", "body", "txbxContent", "hdr",        "ftr"};
   if (n[0] != 'w' || n[1] != ':') return false;
-  for (const char* local : kLocalNames) {
-    if (SameName(n + 2, local)) {
-      return node.type() == pugi::node_element;
-    }
+  const char* local = n + 2;
+  // Dispatched on the first letter: a walk asks this of every node between
+  // its paragraphs (a cell's properties, a table's rows and cells).
+  bool named = false;
+  switch (local[0]) {
+    case 't':
+      named = SameName(local, "tbl") || SameName(local, "tr") || SameName(local, "tc") ||
+              SameName(local, "txbxContent");
+      break;
+    case 's':
+      named =
+          SameName(local, "sdt") || SameName(local, "sdtContent") || SameName(local, "smartTag");
+      break;
+    case 'c':
+      named = SameName(local, "customXml");
+      break;
+    case 'i':
+      named = SameName(local, "ins");
+      break;
+    case 'm':
+      named = SameName(local, "moveTo");
+      break;
+    case 'b':
+      named = SameName(local, "body");
+      break;
+    case 'h':
+      named = SameName(local, "hdr");
+      break;
+    case 'f':
+      named = SameName(local, "ftr");
+      break;
+    default:
+      break;
   }
-  return false;
+  return named && node.type() == pugi::node_element;
 }
 
 pugi::xml_node EnclosingInStory(pugi::xml_node node, const char* name) {
