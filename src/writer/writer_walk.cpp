@@ -228,7 +228,6 @@ void WalkWriterDocument(WriterSession& session) {
   // one call for the whole body rather than one for each paragraph.
   // With "&UPDATE" the view follows the walk, so its layout is not held.
   UnoDocument::BatchEdit batch(session.document, !job.settings.Update);
-  UnoText body = session.document.BodyText();
   session.dispose_current = false;
   // With "&UPDATE" the view's selection follows every paragraph, and with
   // declared table names every table needs a look at its first cell.
@@ -240,17 +239,21 @@ void WalkWriterDocument(WriterSession& session) {
   if (in_office) {
     // The office makes the body black.
     candidates = in_office->Search(session.document, job.variables, kinds);
+    if (candidates) {
+      WalkCandidatesInOffice(session, *candidates, kinds, *in_office);
+    } else {
+      WalkEveryBodyElement(session, session.document.BodyText());
+    }
   } else {
+    UnoText body = session.document.BodyText();
     body.SetCharColor(kBlack);
     if (!job.settings.Update && job.table_names.Count() == 0)
       candidates = BodyElementsWithAmpersand(session.document, body);
-  }
-  if (candidates && in_office) {
-    WalkCandidatesInOffice(session, *candidates, kinds, *in_office);
-  } else if (candidates) {
-    WalkCandidates(session, body, *candidates);
-  } else {
-    WalkEveryBodyElement(session, body);
+    if (candidates) {
+      WalkCandidates(session, body, *candidates);
+    } else {
+      WalkEveryBodyElement(session, body);
+    }
   }
 
   if (!job.run.RepeatWalk) {
