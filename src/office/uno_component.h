@@ -4,6 +4,7 @@
 #pragma once
 
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace ormi {
 // office's questions are answered as uno_interaction.h says.
 css::uno::Reference<css::lang::XComponent> LoadComponent(
     const css::uno::Reference<css::frame::XDesktop2>& desktop, const std::u16string& url,
+    const PropertyList& arguments);
+
+// Loads `url` into `frame`, an empty frame of the office, in place of a new
+// one; otherwise as LoadComponent().
+css::uno::Reference<css::lang::XComponent> LoadComponentIntoFrame(
+    const css::uno::Reference<css::frame::XFrame>& frame, const std::u16string& url,
     const PropertyList& arguments);
 
 // Closes the document, giving up ownership to the office.

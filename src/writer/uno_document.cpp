@@ -40,6 +40,11 @@ UnoDocument UnoDocument::Load(const Reference<css::frame::XDesktop2>& desktop,
   return UnoDocument(LoadComponent(desktop, url, arguments));
 }
 
+UnoDocument UnoDocument::LoadIntoFrame(const Reference<css::frame::XFrame>& frame,
+                                       const std::u16string& url, const PropertyList& arguments) {
+  return UnoDocument(LoadComponentIntoFrame(frame, url, arguments));
+}
+
 UnoText UnoDocument::BodyText() const {
   Reference<css::text::XTextDocument> text_document(document_, UNO_QUERY_THROW);
   return UnoText(text_document->getText());
@@ -158,6 +163,15 @@ void UnoDocument::StoreThenHoldLayout() const {
     throw;
   }
   events->removeDocumentEventListener(listener);
+}
+
+Reference<css::frame::XFrame> UnoDocument::DetachFromFrame() const {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+  Reference<css::frame::XController> controller(model->getCurrentController(), UNO_QUERY_THROW);
+  Reference<css::frame::XFrame> frame(controller->getFrame(), UNO_QUERY_THROW);
+  if (!controller->suspend(true) || !frame->setComponent(nullptr, nullptr))
+    throw css::uno::RuntimeException("the document could not leave its frame");
+  return frame;
 }
 
 void UnoDocument::Close(bool deliver_ownership) const {

@@ -39,6 +39,9 @@ class UnoDocument {
   // LoadComponent() of uno_component.h, as a document of the back-end.
   static UnoDocument Load(const css::uno::Reference<css::frame::XDesktop2>& desktop,
                           const std::u16string& url, const PropertyList& arguments);
+  // LoadComponentIntoFrame() of uno_component.h.
+  static UnoDocument LoadIntoFrame(const css::uno::Reference<css::frame::XFrame>& frame,
+                                   const std::u16string& url, const PropertyList& arguments);
 
   bool IsValid() const { return document_.is(); }
   UnoText BodyText() const;
@@ -78,6 +81,10 @@ class UnoDocument {
   // its main loop is idle, and the close would wait for it (seconds for a
   // long document). The hold ends with the document.
   void StoreThenHoldLayout() const;
+  // Takes the saved document out of its frame, which stays empty (the view
+  // ends), and returns the frame; the document is then closed as any other.
+  // Throws when the view refuses to end.
+  css::uno::Reference<css::frame::XFrame> DetachFromFrame() const;
   // Closes the document, giving up ownership to the office.
   void Close(bool deliver_ownership) const;
   const css::uno::Reference<css::lang::XComponent>& Get() const { return document_; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
 #include "job/messages.h"
@@ -40,12 +41,23 @@ UnoDocument& KeptOfficePlaceholder() {
   return placeholder;
 }
 
+// The hidden frame a kept office's last job took its document out of, empty,
+// which the next job loads its document into: a new frame and its window
+// cost the office a quarter of a letter's load (the docking areas of its
+// tool bars are made through a service that looks up the office's own
+// library by address, a millisecond each). Null when there is none.
+css::uno::Reference<css::frame::XFrame>& KeptOfficeFrame() {
+  static css::uno::Reference<css::frame::XFrame> frame;
+  return frame;
+}
+
 // Ends the office, and when it did not end by itself (it was killed, or had
 // to be ended by force) removes the lock and temporary files it left beside
 // the output. True when the office agreed to terminate.
 bool EndOffice(WriterSession& session) {
   // A kept office's placeholder, if this is that office, closes with it.
   KeptOfficePlaceholder().Release();
+  KeptOfficeFrame().clear();
   bool terminated = session.office->Terminate();
   const OfficeProcess* process = session.office->Process();
   if (process != nullptr && !process->ExitedCleanly()) {
@@ -62,6 +74,7 @@ void EndKeptOffice(std::unique_ptr<UnoOffice> office) {
   } catch (...) {
   }
   KeptOfficePlaceholder().Release();
+  KeptOfficeFrame().clear();
   jobs_on_kept_office = 0;
   if (office) office->Terminate();
 }
@@ -135,6 +148,8 @@ void OpenWriterDocument(WriterSession& session) {
   }
   session.office_chosen = true;
   session.office = TakeKeptOffice(options.visible, options.may_outlive_ormi);
+  css::uno::Reference<css::frame::XFrame> frame;
+  if (session.office) std::swap(frame, KeptOfficeFrame());
   if (!session.office) {
     jobs_on_kept_office = 0;
     session.office = UnoOffice::Start(options, kOfficeStartTimeout);
@@ -147,7 +162,16 @@ void OpenWriterDocument(WriterSession& session) {
     PropertyList arguments;
     if (!session.visible)
       arguments = MakePropertyList({MakePropertyValue("Hidden", css::uno::Any(true))});
-    session.document = UnoDocument::Load(session.office->Desktop(), *url, arguments);
+    // Into the empty frame of a kept office, when it has one; a frame that
+    // cannot take the document stays with the office, and a new one is tried.
+    if (frame.is()) {
+      try {
+        session.document = UnoDocument::LoadIntoFrame(frame, *url, arguments);
+      } catch (...) {
+      }
+    }
+    if (!session.document.IsValid())
+      session.document = UnoDocument::Load(session.office->Desktop(), *url, arguments);
   } catch (...) {
     return job.Fail(messages::kWriterCannotOpen);
   }
@@ -180,6 +204,14 @@ void CloseWriterDocument(WriterSession& session) {
     // empty one.
     const bool keep = !failed && job.run.KeepOffice && !session.pasted && !job.settings.Print &&
                       KeepOffice(session);
+    // The frame stays with the kept office, empty, for the next job.
+    css::uno::Reference<css::frame::XFrame> frame;
+    if (keep) {
+      try {
+        frame = session.document.DetachFromFrame();
+      } catch (...) {
+      }
+    }
     try {
       session.document.Close(true);
     } catch (...) {
@@ -191,6 +223,7 @@ void CloseWriterDocument(WriterSession& session) {
     session.document.Release();
     if (keep) {
       ++jobs_on_kept_office;
+      KeptOfficeFrame() = frame;
       KeptOffice() = std::move(session.office);
     } else if (!EndOffice(session)) {
       return job.Fail(messages::kWriterNotClosed);
@@ -219,6 +252,7 @@ void EndOfficeAfterFailure(WriterSession& session) {
   if (!session.office_chosen && KeptOffice()) EndKeptOffice(std::move(KeptOffice()));
   if (!session.office) return;
   KeptOfficePlaceholder().Release();
+  KeptOfficeFrame().clear();
   session.current_element.Release();
   session.view_cursor = UnoViewCursor();
   try {
