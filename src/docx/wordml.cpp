@@ -284,15 +284,7 @@ void PrefetchContent(pugi::xml_node node) {
   constexpr std::ptrdiff_t kLine = 64, kMost = 8192, kShort = 1024;
   auto span = [&](const char* begin, const char* end) {
     if (end <= begin || end - begin > kMost) end = begin + kShort;
-    // Four lines a step: the loop's own count and test are most of the cost.
-    const char* at = begin;
-    for (; end - at > 3 * kLine; at += 4 * kLine) {
-      __builtin_prefetch(at);
-      __builtin_prefetch(at + kLine);
-      __builtin_prefetch(at + 2 * kLine);
-      __builtin_prefetch(at + 3 * kLine);
-    }
-    for (; at < end; at += kLine) __builtin_prefetch(at);
+    for (const char* at = begin; at < end; at += kLine) __builtin_prefetch(at);
   };
   // The next node in the document outside this one: the last paragraph of a
   // cell is followed by the next cell.
