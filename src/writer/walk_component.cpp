@@ -8,8 +8,9 @@
 // Service ORMI_WALK_SERVICE (org.ormi.Walk_ with the build's version and
 // protocol number, writer/CMakeLists.txt), implementation
 // ORMI_WALK_IMPLEMENTATION: the component makes only its own build's, so a
-// program of another build finds no service and walks without it. Interface
-// XJob; execute() takes named values:
+// program of another build finds no service and walks without it. Every
+// action but the search runs on the office's main thread (MainThreadWork).
+// Interface XJob; execute() takes named values:
 //   Action "Search": Document (the text document); Names, Rows, Types,
 //     Values, the job's variable table in its order (entries 1..n). Makes
 //     the body's text black, finds the body's paragraphs and tables that
@@ -36,6 +37,9 @@
 //   Action "Replace": From, To: the candidates [From, To) replaced.
 #include <uno/environment.h>
 
+#include <atomic>
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -44,10 +48,14 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/factory.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <osl/conditn.hxx>
+#include <rtl/ref.hxx>
 
 #include "job/run_state.h"
 #include "office/uno_string.h"
@@ -66,13 +74,70 @@ using css::uno::Sequence;
 constexpr char kImplementationName[] = ORMI_WALK_IMPLEMENTATION;
 constexpr char kServiceName[] = ORMI_WALK_SERVICE;
 
+// Work handed to the office's main thread, which runs it holding the
+// office's own lock: the many calls of the work then take that lock without
+// waiting for it, and the main thread does not wake for each of them. Run
+// once, by the main thread or, when that does not come to it in time, by the
+// thread that asked.
+class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
+ public:
+  explicit MainThreadWork(std::function<Any()> work) : work_(std::move(work)) {}
+
+  void SAL_CALL notify(const Any&) override { RunOnce(); }
+
+  // Runs the work where it can and gives its result or throws its exception.
+  Any Run(const Reference<css::uno::XComponentContext>& context) {
+    try {
+      css::awt::AsyncCallback::create(context)->addCallback(this, Any());
+      const TimeValue limit = {2, 0};
+      done_.wait(&limit);
+    } catch (const css::uno::Exception&) {
+      // No main thread to ask: the work runs here.
+    }
+    RunOnce();
+    done_.wait();
+    if (error_) std::rethrow_exception(error_);
+    return result_;
+  }
+
+ private:
+  void RunOnce() {
+    if (taken_.exchange(true)) return;
+    try {
+      result_ = work_();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    done_.set();
+  }
+
+  std::function<Any()> work_;
+  std::atomic<bool> taken_{false};
+  osl::Condition done_;
+  Any result_;
+  std::exception_ptr error_;
+};
+
 class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:
+  explicit Walk(const Reference<css::uno::XComponentContext>& context) : context_(context) {}
+
   Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
     // A C++ exception of ORMI's own code must not cross into the office's
     // bridge, which knows only UNO exceptions: it would end the office.
     try {
-      return Execute(arguments);
+      // The search is the walk's first call after the load: made here, it
+      // waits for the office's first layout of the document, as the walk's
+      // calls without the component do.
+      bool search = false;
+      for (const css::beans::NamedValue& argument : arguments) {
+        rtl::OUString action;
+        if (argument.Name == "Action" && (argument.Value >>= action) && action == "Search")
+          search = true;
+      }
+      if (search) return Execute(arguments);
+      rtl::Reference<MainThreadWork> work(new MainThreadWork([&] { return Execute(arguments); }));
+      return work->Run(context_);
     } catch (const css::uno::Exception&) {
       throw;
     } catch (const std::exception& e) {
@@ -312,6 +377,7 @@ class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceIn
   }
 
   const rtl::OUString service_name_ = kServiceName;
+  const Reference<css::uno::XComponentContext> context_;
   VariableTable variables_;
   UnoDocument document_;
   std::optional<UnoText> body_;
@@ -329,8 +395,9 @@ class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceIn
   std::vector<int> entries_;
 };
 
-Reference<css::uno::XInterface> SAL_CALL CreateWalk(const Reference<css::uno::XComponentContext>&) {
-  return static_cast<cppu::OWeakObject*>(new Walk);
+Reference<css::uno::XInterface> SAL_CALL
+CreateWalk(const Reference<css::uno::XComponentContext>& context) {
+  return static_cast<cppu::OWeakObject*>(new Walk(context));
 }
 
 }  // namespace
