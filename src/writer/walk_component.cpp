@@ -126,9 +126,9 @@ class Walk : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceIn
     // A C++ exception of ORMI's own code must not cross into the office's
     // bridge, which knows only UNO exceptions: it would end the office.
     try {
-      // The search is the walk's first call after the load: made here, it
-      // waits for the office's first layout of the document, as the walk's
-      // calls without the component do.
+      // The search, the first call of a walk, is made here, on the bridge's
+      // thread, as the walk's calls without the component; the other calls
+      // come while the walk holds the layout, as the search does too.
       bool search = false;
       for (const css::beans::NamedValue& argument : arguments) {
         rtl::OUString action;
