@@ -84,6 +84,18 @@ void WalkEveryBodyElement(WriterSession& session, const UnoText& body) {
   }
 }
 
+// The tables of the body that the walk stepped over: the table handler resets
+// their colour, which is all their visit would have changed.
+void VisitTablesLeft(WriterSession& session, const std::vector<UnoTextElement>& visited_tables) {
+  for (const UnoTextElement& table : session.document.BodyTables()) {
+    if (std::any_of(visited_tables.begin(), visited_tables.end(),
+                    [&](const UnoTextElement& t) { return t.SameAs(table); }))
+      continue;
+    session.current_element = table;
+    ProcessWriterTable(session, false);
+  }
+}
+
 // The elements that can need work (`candidates`: those with an "&" in their
 // text, in document order), stepping over the others, which hold no
 // directive and no reference: the visit of such a paragraph would change
@@ -133,13 +145,7 @@ void WalkCandidates(WriterSession& session, const UnoText& body,
     // own, which no candidate is the same as.)
     if (!rest->HasMoreElements()) break;
   }
-  for (const UnoTextElement& table : session.document.BodyTables()) {
-    if (std::any_of(visited_tables.begin(), visited_tables.end(),
-                    [&](const UnoTextElement& t) { return t.SameAs(table); }))
-      continue;
-    session.current_element = table;
-    ProcessWriterTable(session, false);
-  }
+  VisitTablesLeft(session, visited_tables);
 }
 
 // WalkCandidates() with the walk component. The candidates come with their
@@ -204,13 +210,7 @@ void WalkCandidatesInOffice(WriterSession& session, const std::vector<UnoTextEle
     if (!body_goes_on) break;
   }
   if (in_office.BodyTableCount() == 0) return;
-  for (const UnoTextElement& table : session.document.BodyTables()) {
-    if (std::any_of(visited_tables.begin(), visited_tables.end(),
-                    [&](const UnoTextElement& t) { return t.SameAs(table); }))
-      continue;
-    session.current_element = table;
-    ProcessWriterTable(session, false);
-  }
+  VisitTablesLeft(session, visited_tables);
 }
 
 }  // namespace
