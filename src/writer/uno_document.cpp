@@ -104,23 +104,23 @@ UnoDocument::BatchEdit::BatchEdit(const UnoDocument& document, bool hold_layout)
   }
   if (hold_layout) {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
-    model->lockControllers();
-    held_layout_ = true;
+    if (!model->hasControllersLocked()) model->lockControllers();
   }
 }
 
 UnoDocument::BatchEdit::~BatchEdit() {
   try {
-    if (held_layout_) {
-      Reference<css::frame::XModel> model(document_, UNO_QUERY);
-      if (model.is()) model->unlockControllers();
-    }
     if (paused_recording_) {
       Reference<css::beans::XPropertySet> properties(document_, UNO_QUERY);
       if (properties.is()) properties->setPropertyValue("RecordChanges", css::uno::Any(true));
     }
   } catch (...) {
   }
+}
+
+void UnoDocument::ReleaseLayout() const {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+  if (model->hasControllersLocked()) model->unlockControllers();
 }
 
 void UnoDocument::Store() const {

@@ -59,7 +59,12 @@ class UnoDocument {
   // changes (a template that records changes keeps its setting, but the
   // merge does not appear as a user's revisions), and with `hold_layout` the
   // office also defers the layout and repainting of the document's views,
-  // which makes changes through UNO much cheaper.
+  // which makes changes through UNO much cheaper. That hold outlasts the
+  // edit: the document keeps it up to ReleaseLayout() or its close, so that
+  // its save holds the layout the office had when the hold began (released,
+  // the office lays the document out again while its main loop is idle,
+  // and on a busy machine that could come before the save or not, saving
+  // a different document).
   class BatchEdit {
    public:
     BatchEdit(const UnoDocument& document, bool hold_layout);
@@ -69,17 +74,20 @@ class UnoDocument {
 
    private:
     css::uno::Reference<css::lang::XComponent> document_;
-    bool held_layout_ = false;
     bool paused_recording_ = false;
   };
 
+  // Ends the hold of a BatchEdit on the layout, before the document is
+  // printed or left open for the user.
+  void ReleaseLayout() const;
   // Saves in place, in the document's own format.
   void Store() const;
   // Store() for a document that is closed next: the layout of its views is
   // held from the end of the save on, within the store call, since the
   // office would otherwise go on laying out the saved document as soon as
   // its main loop is idle, and the close would wait for it (seconds for a
-  // long document). The hold ends with the document.
+  // long document). The hold ends with the document. (After a walk that
+  // held the layout, that hold is still in place: this is for the others.)
   void StoreThenHoldLayout() const;
   // Takes the saved document out of its frame, which stays empty (the view
   // ends), and returns the frame; the document is then closed as any other.

@@ -187,6 +187,11 @@ void OpenWriterDocument(WriterSession& session) {
 }
 
 void PrintWriterDocument(WriterSession& session) {
+  // The printout is laid out in full, and so is then the saved document.
+  try {
+    session.document.ReleaseLayout();
+  } catch (...) {
+  }
   if (!PrintDocument(session.document.Get())) session.job.Fail(messages::kPrintFailed);
 }
 
@@ -229,13 +234,20 @@ void CloseWriterDocument(WriterSession& session) {
       return job.Fail(messages::kWriterNotClosed);
     }
   } else {
+    bool saved = true;
     if (job.settings.WordSave) {
       try {
         session.document.Store();
       } catch (...) {
-        return job.Fail(messages::kSaveFailed);
+        saved = false;
       }
     }
+    // The user's view lays the document out from here on.
+    try {
+      session.document.ReleaseLayout();
+    } catch (...) {
+    }
+    if (!saved) return job.Fail(messages::kSaveFailed);
     session.office->LeaveRunning();
     session.view_cursor = UnoViewCursor();
     session.document.Release();
