@@ -158,6 +158,8 @@ void OpenWriterDocument(WriterSession& session) {
 
   std::optional<std::u16string> url = FileUrlFromPath(settings.FileOut);
   if (!url) return job.Fail(messages::kWriterCannotOpen);
+  // The walk holds the layout unless the view follows it ("&UPDATE").
+  if (!settings.Update) session.layout_watch = UnoLayoutWatch::Start(session.office->Context());
   try {
     PropertyList arguments;
     if (!session.visible)
@@ -197,6 +199,7 @@ void PrintWriterDocument(WriterSession& session) {
 
 void CloseWriterDocument(WriterSession& session) {
   Job& job = session.job;
+  session.layout_watch.Stop();
   if (!LeftOpenForUser(session)) {
     bool failed = false;
     try {
@@ -265,6 +268,7 @@ void EndOfficeAfterFailure(WriterSession& session) {
   if (!session.office) return;
   KeptOfficePlaceholder().Release();
   KeptOfficeFrame().clear();
+  session.layout_watch.Stop();
   session.current_element.Release();
   session.view_cursor = UnoViewCursor();
   try {

@@ -14,6 +14,7 @@
 #include "office/uno_office.h"
 #include "template/block_state.h"
 #include "writer/uno_document.h"
+#include "writer/uno_layout_watch.h"
 #include "writer/uno_paragraph_write.h"
 #include "writer/uno_text.h"
 #include "writer/writer_substitution.h"
@@ -28,6 +29,8 @@ struct WriterSession {
   BlockState blocks;
   std::unique_ptr<UnoOffice> office;
   UnoDocument document;
+  // From before the load up to the walk's hold on the layout.
+  UnoLayoutWatch layout_watch;
   UnoViewCursor view_cursor;
   UnoTextElement current_element;
   bool dispose_current = false;

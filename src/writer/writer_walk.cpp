@@ -4,8 +4,10 @@
 // With the walk component, the office makes what follows from each visit
 // (writer_walk_office.h); the visits stay here, in the same order.
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
+#include "platform/process.h"
 #include "writer/uno_search.h"
 #include "writer/walk_steps.h"
 #include "writer/writer_session.h"
@@ -15,6 +17,9 @@ namespace ormi {
 namespace {
 
 constexpr sal_Int32 kBlack = 0;
+// How long the walk waits for the office to lay the loaded document out
+// before it holds the layout (a 50,000-paragraph document takes some seconds).
+constexpr std::chrono::seconds kLayoutWait{30};
 
 void SubstituteParagraph(WriterSession& session, const UnoTextElement& paragraph,
                          std::u16string text) {
@@ -227,6 +232,14 @@ void WalkWriterDocument(WriterSession& session) {
   // Every paragraph the walk keeps and substitutes ends up in black text:
   // one call for the whole body rather than one for each paragraph.
   // With "&UPDATE" the view follows the walk, so its layout is not held.
+  // The hold begins once the office has laid the loaded document out (the
+  // first walk's; later walks find the hold in place). A report that does not
+  // come in time leaves the walk as it would be without the wait.
+  if (!job.settings.Update) {
+    const ProcessId office = session.office ? session.office->Pid() : -1;
+    session.layout_watch.WaitUntilLaidOut(session.document, kLayoutWait,
+                                          [office] { return ProcessAlive(office); });
+  }
   UnoDocument::BatchEdit batch(session.document, !job.settings.Update);
   session.dispose_current = false;
   // With "&UPDATE" the view's selection follows every paragraph, and with
