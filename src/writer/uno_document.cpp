@@ -152,6 +152,8 @@ class HoldLayoutWhenSaved : public cppu::WeakImplHelper1<css::document::XDocumen
 }  // namespace
 
 void UnoDocument::StoreThenHoldLayout() const {
+  Reference<css::frame::XModel> model(document_, UNO_QUERY);
+  if (model.is() && model->hasControllersLocked()) return Store();
   Reference<css::document::XDocumentEventBroadcaster> events(document_, UNO_QUERY);
   if (!events.is()) return Store();
   const Reference<css::document::XDocumentEventListener> listener(new HoldLayoutWhenSaved);

@@ -86,8 +86,9 @@ class UnoDocument {
   // held from the end of the save on, within the store call, since the
   // office would otherwise go on laying out the saved document as soon as
   // its main loop is idle, and the close would wait for it (seconds for a
-  // long document). The hold ends with the document. (After a walk that
-  // held the layout, that hold is still in place: this is for the others.)
+  // long document). The hold ends with the document. After a walk that
+  // held the layout, that hold is still in place, and the save is Store()'s:
+  // the office's events of the save then cost no call into ORMI each.
   void StoreThenHoldLayout() const;
   // Takes the saved document out of its frame, which stays empty (the view
   // ends), and returns the frame; the document is then closed as any other.
