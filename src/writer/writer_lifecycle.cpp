@@ -24,8 +24,12 @@ namespace {
 
 // How long the office may take to accept the first connection.
 constexpr std::chrono::seconds kOfficeStartTimeout{30};
-// Jobs of a batch one office serves before it is started afresh.
-constexpr int kJobsPerKeptOffice = 50;
+// Jobs of a batch one office serves before it is started afresh. A new office
+// costs a batch about a second (its start, the first load's set-up, the end
+// of the one before); a kept one grows by some 20 MB over its first 400
+// letters, most of it in the first 60, with the same descriptors, threads and
+// temporary files throughout.
+constexpr int kJobsPerKeptOffice = 500;
 int jobs_on_kept_office = 0;
 
 bool LeftOpenForUser(const WriterSession& session) {
