@@ -233,13 +233,12 @@ void WalkWriterDocument(WriterSession& session) {
   // one call for the whole body rather than one for each paragraph.
   // With "&UPDATE" the view follows the walk, so its layout is not held.
   // The hold begins once the office has laid the loaded document out (the
-  // first walk's; later walks find the hold in place). A report that does not
-  // come in time leaves the walk as it would be without the wait.
-  if (!job.settings.Update) {
-    const ProcessId office = session.office ? session.office->Pid() : -1;
-    session.layout_watch.WaitUntilLaidOut(session.document, kLayoutWait,
-                                          [office] { return ProcessAlive(office); });
-  }
+  // open step watches for that unless the layout is not held; later walks
+  // find the hold in place). A report that does not come in time leaves the
+  // walk as it would be without the wait.
+  const ProcessId office = session.office ? session.office->Pid() : -1;
+  session.layout_watch.WaitUntilLaidOut(session.document, kLayoutWait,
+                                        [office] { return ProcessAlive(office); });
   UnoDocument::BatchEdit batch(session.document, !job.settings.Update);
   session.dispose_current = false;
   // With "&UPDATE" the view's selection follows every paragraph, and with
